@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints its figures.
+set -euo pipefail
+build=${1:-build}
+for b in "$build"/bench/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_min_time=0.2
+done
+for s in bench/*.sh; do
+  [ "$(basename "$s")" = run.sh ] && continue
+  echo "== $(basename "$s")"
+  bash "$s" "$build"
+done

@@ -1,0 +1,164 @@
+#pragma once
+// The main bar: the one controller of the program. It owns the work record,
+// the audio player, the word-processor link and the sync rows in memory.
+// Its methods are spread over files by concern: shell.cpp (start-up, shutdown,
+// menu), wordlink.cpp (the word-processor link and its events).
+
+#include "app/Platform.h"
+#include "app/WorkState.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QAction;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+namespace verbalux {
+
+class LedNumber;
+class LedMatrix;
+class Led;
+class PaintBox;
+class TAbout;
+class TfrmInterventi;
+class TfrmFileAudio;
+class TFormCtrlRowSync;
+class TFormShape;
+class TfrmVideoInterventi;
+
+// The open dialog's filter: audio first, then video, with a trailing separator.
+extern const char* const kOpenDialogFilter;
+
+class TfrmMain : public QWidget, public WordApplicationEvents {
+    Q_OBJECT
+public:
+    // Builds the bar and runs its creation handler. When the audio engine is
+    // missing the handler reports it and terminated() is true: nothing more may
+    // be done with the bar but destroying it.
+    explicit TfrmMain(Platform platform);
+    ~TfrmMain() override;
+
+    bool terminated() const { return terminated_; }
+
+    // The other windows, created after the bar (see CreateWindows).
+    struct Windows {
+        TAbout* About = nullptr;
+        TfrmInterventi* frmInterventi = nullptr;
+        TfrmFileAudio* frmFileAudio = nullptr;
+        TFormCtrlRowSync* FormCtrlRowSync = nullptr;
+        TFormShape* FormShape = nullptr;
+        TfrmVideoInterventi* frmVideoInterventi = nullptr;
+    };
+    void setWindows(const Windows& windows) { w_ = windows; }
+    const Windows& windows() const { return w_; }
+
+    const Platform& platform() const { return platform_; }
+    Dialogs& dialogs() const { return *platform_.dialogs; }
+
+    // The work record.
+    WorkState WS;
+    // The word processor while linked.
+    std::unique_ptr<WordApplication> WordApp;
+
+    // --- start-up, shutdown, menu (shell.cpp)
+    void FormCreate();
+    void FormActivate();
+    void ChiudeTutto();
+    void mnuEsceClick();
+    void btnEsceClick();
+    void FormClose();
+    // Runs a handler; an error that ends it is reported to the user here.
+    void Guard(const std::function<void()>& handler);
+    void ReportError(const QString& text);
+
+    // --- gauge pictures (shell.cpp until the gauge grows its own file)
+    void CreateBasicImage();
+    void ShowBackground();
+
+    // --- word-processor link (wordlink.cpp)
+    void ConnectWord();
+    void DisconnectWord();
+    void SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended);
+    void DocumentOpen() override;
+    bool DocumentBeforeClose() override;
+    bool DocumentBeforeSave() override;
+    void WindowActivate() override;
+    void WindowDeactivate() override;
+    void WindowSelectionChange() override;
+
+    // --- controls of the bar
+    QWidget* PanelPlayer = nullptr;
+    QLabel* EditFile = nullptr;
+    LedNumber* VrNumTraHH = nullptr;
+    LedNumber* VrNumTraMM = nullptr;
+    LedNumber* VrNumTraSS = nullptr;
+    LedNumber* VrNumTraFS = nullptr;
+    LedMatrix* MatrixIntestazioneInterventi = nullptr;
+    PaintBox* GaugePaintBox = nullptr;
+    LedNumber* EditKbps = nullptr;
+    LedNumber* EditHz = nullptr;
+    QLabel* LabelNamePrg = nullptr;
+    QLabel* LabelVersione = nullptr;
+    Led* VrLedEsisteFileWordSync = nullptr;
+    QScrollBar* SliderPosition = nullptr;
+    QSlider* tbVolume = nullptr;
+    LedMatrix* MatrixChiParla = nullptr;
+    QToolButton* btnCancellaRigaEvidenziata = nullptr;
+    QToolButton* btnCaricaRighe = nullptr;
+    QToolButton* btnCtrlRighe = nullptr;
+    QToolButton* btnFile = nullptr;
+    QToolButton* btnPlay = nullptr;
+    QToolButton* btnPause = nullptr;
+    QToolButton* btnStop = nullptr;
+    QPushButton* BtnSinc = nullptr;
+    QToolButton* btnEsce = nullptr;
+
+    QMenu* PopupMenu = nullptr;
+    QAction* mnuVisScalettaInterventi = nullptr;
+    QAction* mnuVisFileAudio = nullptr;
+    QAction* mnuVisIndicatoreCursoreTesto = nullptr;
+    QAction* mnuSempreinPrimoPiano = nullptr;
+    QAction* mnuCredits = nullptr;
+    QAction* mnuEsce = nullptr;
+    QMenu* PopupMenuBtnSync = nullptr;
+    QAction* miAgganciaMouse = nullptr;
+
+    QTimer* TimerVideo = nullptr;
+    QTimer* dxfTimerRicaricaRighe = nullptr;
+
+    // The open dialog's filter, set at start-up.
+    QString OpenDialogFilter;
+
+    AppBar* appBar() const { return appBar_.get(); }
+    Updater* updater() const { return updater_.get(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
+
+    Platform platform_;
+    Windows w_;
+    std::unique_ptr<AudioPlayer> player_;
+    std::unique_ptr<AppBar> appBar_;
+    std::unique_ptr<Updater> updater_;
+    bool terminated_ = false;
+    bool closed_ = false;
+};
+
+} // namespace verbalux

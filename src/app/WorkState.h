@@ -1,0 +1,85 @@
+#pragma once
+// The controller's work record: one per process, owned by the main bar; the
+// secondary windows read and change it directly.
+
+#include "platform/AudioPlayer.h"
+#include "platform/WordApplication.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace verbalux {
+
+inline const QString kSoloAudio = QStringLiteral("SOLOAUDIO");
+inline const QString kAudioVideo = QStringLiteral("AUDIOVIDEO");
+inline const QString kNoAudioNoVideo = QStringLiteral("NO_AUDIO_NO_VIDEO");
+
+struct WorkState {
+    verbalux::AudioPlayer* AudioPlayer = nullptr;
+    uint32_t AudioChannel = 0;
+    bool SliderTracking = false;
+    int32_t SampleRate = 0;
+    // Intervention times in tracking units, held in 64 bits so that speakers
+    // after the first minute of a recording can be listed.
+    QList<int64_t> InterventionTimes;
+    QList<QByteArray> InterventionLabels;
+    QList<int64_t> SyncPositions;
+    QList<int64_t> SyncStarts;
+    QList<int64_t> SyncEnds;
+    int64_t NextInterventionTime = 0;
+    int32_t InterventionCount = 0;
+    int32_t NextInterventionIndex = 0;
+    bool InterventionsLoaded = false;
+    bool SyncFileLoaded = false;
+    bool SyncArmed = false;
+    bool MediaOpen = false;
+    bool VideoRunning = false;
+    bool ReloadAfterReview = false;
+    bool CursorIndicatorOn = false;
+    bool ReviewSaved = false;
+    QStringList MediaFiles;
+    bool PointerFree = true;
+    QString CurrentMediaPath;
+    QString MediaKind;
+    QString SyncFilePath;
+    QString LoadedMediaPath;
+    int32_t Volume = 127;
+    WordWindowHandle WordWindow = 0;
+    bool UpgradeInProgress = false;
+    bool FirstActivation = true;
+    int32_t SelStart = 0;
+    int32_t SelEnd = 0;
+    int32_t LastSyncStart = 1;
+    int32_t LastSyncEnd = 1;
+    QList<QByteArray> SyncLines;
+    bool SyncRequested = false;
+    bool CursorIndicatorActive = false;
+    std::optional<WordRange> LastHighlight;
+    QString DocumentPath;
+    std::optional<bool> OpenReadOnly;
+    int32_t SavedWordOption = 0;
+    QImage BackgroundImage;
+    QImage FrameImage;
+    QImage BarImage;
+    std::array<float, 25> BandPeaks{};
+    std::array<int32_t, 25> BandPeakAges{};
+    uint16_t SavedFPUControlWord = 0;
+    int32_t VisMode = 0;
+    QString ProgramVersion;
+    QString BuildLabel;
+    QString ShortVersion;
+};
+
+// "Build: " followed by the version.
+QString MakeBuildLabel(const QString& programVersion);
+// Three characters of the build label from its 8th: the version's first three.
+QString MakeShortVersion(const QString& buildLabel);
+
+} // namespace verbalux

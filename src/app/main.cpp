@@ -1,0 +1,44 @@
+// Program entry: builds the real platform links, creates the windows in their
+// fixed order and runs the event loop until the bar closes.
+
+#include "app/FormMain.h"
+#include "app/Windows.h"
+#include "platform/gst/GstAudioPlayer.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/x11/X11AppBar.h"
+#include "version.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+using namespace verbalux;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Verbalux"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Verbalux"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtDialogs dialogs;
+    Platform platform;
+    platform.dialogs = &dialogs;
+    platform.fileVersion = QStringLiteral(VERBALUX_FILE_VERSION);
+    platform.updateInfoAddress = QStringLiteral(VERBALUX_UPDATE_URL);
+    platform.createAudioPlayer = []() -> std::unique_ptr<AudioPlayer> {
+        auto player = std::make_unique<GstAudioPlayer>();
+        if (player->engineVersion().isEmpty())
+            std::fprintf(stderr, "verbalux: the media engine is incomplete; missing:\n%s\n",
+                         qPrintable(player->missingComponents()));
+        return player;
+    };
+    platform.createAppBar = [](QWidget* window) -> std::unique_ptr<AppBar> {
+        return std::make_unique<X11AppBar>(window);
+    };
+
+    ProgramWindows windows = CreateWindows(std::move(platform));
+    if (windows.frmMain->terminated())
+        return 1;
+    windows.frmMain->show();
+    return app.exec();
+}

@@ -1,0 +1,500 @@
+// Start-up, shutdown and the bar's own commands.
+
+#include "app/FormMain.h"
+#include "app/Fpu.h"
+#include "vis/Gauge.h"
+#include "widgets/ColumnListBox.h"
+#include "widgets/Led.h"
+#include "widgets/LedMatrix.h"
+#include "widgets/LedNumber.h"
+#include "widgets/PaintBox.h"
+#include "windows/UnitFileAudio.h"
+#include "windows/UnitInterventi.h"
+#include "windows/UnitShape.h"
+#include "windows/UnitVideoInterventi.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace verbalux {
+
+const char* const kOpenDialogFilter =
+    "Files Audio (*.wav;*.mp1;*.mp2;*.mp3;*.wma;*.cda;*.ogg)|*.wav;*.mp1;*.mp2;*.mp3;*.wma;*.cda;"
+    "*.ogg|Files Video (*.avi;*.mpg;*.wmv;*.vob;*.divx;*.xvid)|*.avi;*.mpg;*.wmv;*.vob;*.divx;*."
+    "xvid|";
+
+QString MakeBuildLabel(const QString& programVersion) {
+    return QStringLiteral("Build: ") + programVersion;
+}
+
+QString MakeShortVersion(const QString& buildLabel) {
+    return buildLabel.mid(7, 3);
+}
+
+TfrmMain::TfrmMain(Platform platform)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      platform_(std::move(platform)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Verbalux"));
+    BuildControls();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    // The link and the player go before the windows they talk to.
+    if (WordApp) {
+        try {
+            WordApp->unsubscribe();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+QToolButton* TfrmMain::MakeButton(const QString& name, const QString& hint, const QString& text) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void TfrmMain::BuildControls() {
+    setStyleSheet(QStringLiteral("background-color: black;"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    PanelPlayer = new QWidget(this);
+    PanelPlayer->setObjectName(QStringLiteral("PanelPlayer"));
+    PanelPlayer->setFixedHeight(82);
+    outer->addWidget(PanelPlayer);
+    outer->addStretch();
+    auto* row = new QHBoxLayout(PanelPlayer);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+
+    // Counter panel: file name above the elapsed time.
+    auto* panelCounter = new QWidget(PanelPlayer);
+    panelCounter->setObjectName(QStringLiteral("PanelCounter"));
+    auto* counterCol = new QVBoxLayout(panelCounter);
+    counterCol->setContentsMargins(0, 0, 0, 0);
+    EditFile = new QLabel(QStringLiteral("No File"), panelCounter);
+    EditFile->setObjectName(QStringLiteral("EditFile"));
+    EditFile->setStyleSheet(QStringLiteral("color: white; font-size: 7pt;"));
+    EditFile->setFixedHeight(19);
+    counterCol->addWidget(EditFile);
+    auto* timeRow = new QHBoxLayout;
+    auto* timeLabel = new QLabel(QStringLiteral("Time:"), panelCounter);
+    timeLabel->setStyleSheet(QStringLiteral("color: red;"));
+    timeRow->addWidget(timeLabel);
+    auto makeCounter = [&](const QString& name, int maximum) {
+        auto* n = new LedNumber(panelCounter);
+        n->setObjectName(name);
+        n->setDigits(2);
+        n->setRange(0, maximum);
+        n->setToolTip(QStringLiteral("Tempo Trascorso"));
+        return n;
+    };
+    auto colon = [&] {
+        auto* l = new QLabel(QStringLiteral(":"), panelCounter);
+        l->setStyleSheet(QStringLiteral("color: lime; font-weight: bold;"));
+        return l;
+    };
+    VrNumTraHH = makeCounter(QStringLiteral("VrNumTraHH"), 99);
+    VrNumTraMM = makeCounter(QStringLiteral("VrNumTraMM"), 99);
+    VrNumTraSS = makeCounter(QStringLiteral("VrNumTraSS"), 99);
+    VrNumTraFS = makeCounter(QStringLiteral("VrNumTraFS"), 999);
+    timeRow->addWidget(VrNumTraHH);
+    timeRow->addWidget(colon());
+    timeRow->addWidget(VrNumTraMM);
+    timeRow->addWidget(colon());
+    timeRow->addWidget(VrNumTraSS);
+    timeRow->addWidget(colon());
+    timeRow->addWidget(VrNumTraFS);
+    timeRow->addStretch();
+    counterCol->addLayout(timeRow);
+    row->addWidget(panelCounter, 1);
+
+    // Display panel: header, gauge, stream displays, name, version, LED, slider, volume.
+    auto* panelDisplay = new QWidget(PanelPlayer);
+    panelDisplay->setObjectName(QStringLiteral("PanelDisplay"));
+    panelDisplay->setFixedSize(377, 72);
+    panelDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* displayCol = new QVBoxLayout(panelDisplay);
+    displayCol->setContentsMargins(2, 2, 2, 2);
+    displayCol->setSpacing(1);
+    MatrixIntestazioneInterventi = new LedMatrix(33, panelDisplay);
+    MatrixIntestazioneInterventi->setObjectName(QStringLiteral("MatrixIntestazioneInterventi"));
+    MatrixIntestazioneInterventi->setProperCase(true);
+    displayCol->addWidget(MatrixIntestazioneInterventi);
+    auto* displayRow = new QHBoxLayout;
+    GaugePaintBox = new PaintBox(panelDisplay);
+    GaugePaintBox->setObjectName(QStringLiteral("GaugePaintBox"));
+    GaugePaintBox->setFixedSize(91, 24);
+    displayRow->addWidget(GaugePaintBox);
+    EditKbps = new LedNumber(panelDisplay);
+    EditKbps->setObjectName(QStringLiteral("EditKbps"));
+    EditKbps->setStyle(LedNumber::Style::Digits5x7);
+    EditKbps->setDigits(3);
+    EditKbps->setRange(0, 999);
+    EditKbps->setToolTip(QStringLiteral("Campionatura (Kbps)"));
+    displayRow->addWidget(EditKbps);
+    auto* kb = new QLabel(QStringLiteral("kb"), panelDisplay);
+    kb->setStyleSheet(QStringLiteral("color: lime;"));
+    displayRow->addWidget(kb);
+    EditHz = new LedNumber(panelDisplay);
+    EditHz->setObjectName(QStringLiteral("EditHz"));
+    EditHz->setStyle(LedNumber::Style::Digits5x7);
+    EditHz->setDigits(5);
+    EditHz->setRange(0, 99999);
+    EditHz->setToolTip(QStringLiteral("Frequenza (Herz)"));
+    displayRow->addWidget(EditHz);
+    auto* hz = new QLabel(QStringLiteral("hz"), panelDisplay);
+    hz->setStyleSheet(QStringLiteral("color: lime;"));
+    displayRow->addWidget(hz);
+    LabelNamePrg = new QLabel(QStringLiteral("Verbalux"), panelDisplay);
+    LabelNamePrg->setObjectName(QStringLiteral("LabelNamePrg"));
+    LabelNamePrg->setStyleSheet(
+        QStringLiteral("color: black; background: silver; font-family: 'Times New Roman'; "
+                       "font-weight: bold;"));
+    LabelNamePrg->setCursor(Qt::PointingHandCursor);
+    displayRow->addWidget(LabelNamePrg);
+    displayCol->addLayout(displayRow);
+    auto* versionRow = new QHBoxLayout;
+    LabelVersione = new QLabel(panelDisplay);
+    LabelVersione->setObjectName(QStringLiteral("LabelVersione"));
+    LabelVersione->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
+    versionRow->addWidget(LabelVersione);
+    VrLedEsisteFileWordSync = new Led(panelDisplay);
+    VrLedEsisteFileWordSync->setObjectName(QStringLiteral("VrLedEsisteFileWordSync"));
+    VrLedEsisteFileWordSync->setToolTip(QStringLiteral("Non Esiste Precedente Sincronizzazione"));
+    versionRow->addWidget(VrLedEsisteFileWordSync);
+    SliderPosition = new QScrollBar(Qt::Horizontal, panelDisplay);
+    SliderPosition->setObjectName(QStringLiteral("SliderPosition"));
+    SliderPosition->setFixedSize(180, 10);
+    SliderPosition->setRange(0, 0);
+    SliderPosition->setSingleStep(1);
+    SliderPosition->setPageStep(1);
+    SliderPosition->setToolTip(QStringLiteral("Posizione"));
+    SliderPosition->setCursor(Qt::PointingHandCursor);
+    SliderPosition->setFocusPolicy(Qt::NoFocus);
+    versionRow->addWidget(SliderPosition);
+    tbVolume = new QSlider(Qt::Horizontal, panelDisplay);
+    tbVolume->setObjectName(QStringLiteral("tbVolume"));
+    tbVolume->setRange(0, 255);
+    tbVolume->setPageStep(1);
+    tbVolume->setToolTip(QStringLiteral("Volume"));
+    tbVolume->setCursor(Qt::PointingHandCursor);
+    tbVolume->setFocusPolicy(Qt::NoFocus);
+    versionRow->addWidget(tbVolume);
+    displayCol->addLayout(versionRow);
+    row->addWidget(panelDisplay);
+
+    // Sync panel: current speaker, the three row buttons, transport, "Sincronizza".
+    auto* panelSync = new QWidget(PanelPlayer);
+    panelSync->setObjectName(QStringLiteral("PanelSync"));
+    panelSync->setFixedSize(390, 72);
+    panelSync->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* syncCol = new QVBoxLayout(panelSync);
+    syncCol->setContentsMargins(2, 2, 2, 2);
+    syncCol->setSpacing(1);
+    MatrixChiParla = new LedMatrix(34, panelSync);
+    MatrixChiParla->setObjectName(QStringLiteral("MatrixChiParla"));
+    syncCol->addWidget(MatrixChiParla);
+    auto* buttonRow = new QHBoxLayout;
+    btnCancellaRigaEvidenziata =
+        MakeButton(QStringLiteral("btnCancellaRigaEvidenziata"),
+                   QStringLiteral("Cancella Ultima Evidenziazione"), QStringLiteral("\u21B6"));
+    btnCaricaRighe = MakeButton(QStringLiteral("btnCaricaRighe"),
+                                QStringLiteral("Carica Ultima Sincronizzazione Salvata"),
+                                QStringLiteral("\u21BB"));
+    btnCtrlRighe =
+        MakeButton(QStringLiteral("btnCtrlRighe"), QStringLiteral("Controlla Righe Sincronizzate"),
+                   QStringLiteral("\u2611"));
+    btnFile = MakeButton(QStringLiteral("btnFile"), QStringLiteral("Apre File"),
+                         QStringLiteral("\u23FB"));
+    btnPlay =
+        MakeButton(QStringLiteral("btnPlay"), QStringLiteral("Play"), QStringLiteral("\u25B6"));
+    btnPause =
+        MakeButton(QStringLiteral("btnPause"), QStringLiteral("Pausa"), QStringLiteral("\u23F8"));
+    btnStop =
+        MakeButton(QStringLiteral("btnStop"), QStringLiteral("Stop"), QStringLiteral("\u23F9"));
+    for (QToolButton* b : {btnCancellaRigaEvidenziata, btnCaricaRighe, btnCtrlRighe, btnFile,
+                           btnPlay, btnPause, btnStop}) {
+        b->setStyleSheet(QStringLiteral("color: black; background: #d0d0d0;"));
+        buttonRow->addWidget(b);
+    }
+    BtnSinc = new QPushButton(QStringLiteral("Sincronizza"), panelSync);
+    BtnSinc->setObjectName(QStringLiteral("BtnSinc"));
+    BtnSinc->setFocusPolicy(Qt::NoFocus);
+    BtnSinc->setStyleSheet(QStringLiteral("font-weight: bold; color: black; background: skyblue;"));
+    BtnSinc->setEnabled(false);
+    buttonRow->addWidget(BtnSinc, 1);
+    syncCol->addLayout(buttonRow);
+    row->addWidget(panelSync);
+
+    btnEsce =
+        MakeButton(QStringLiteral("btnEsce"), QStringLiteral("Esce"), QStringLiteral("\u2715"));
+    btnEsce->setFixedSize(30, 72);
+    btnEsce->setCursor(Qt::PointingHandCursor);
+    btnEsce->setStyleSheet(QStringLiteral("color: black; background: #d0d0d0;"));
+    row->addWidget(btnEsce);
+
+    // The context menu.
+    PopupMenu = new QMenu(this);
+    PopupMenu->setStyleSheet(QString());
+    mnuVisScalettaInterventi =
+        PopupMenu->addAction(QStringLiteral("Visualizza Scaletta Interventi/Display Video"));
+    PopupMenu->setDefaultAction(mnuVisScalettaInterventi);
+    PopupMenu->addSeparator();
+    mnuVisFileAudio = PopupMenu->addAction(QStringLiteral("Visualizza Scaletta File Media"));
+    PopupMenu->addSeparator();
+    mnuVisIndicatoreCursoreTesto =
+        PopupMenu->addAction(QStringLiteral("Visualizza Indicatore Cursore Testo"));
+    mnuVisIndicatoreCursoreTesto->setCheckable(true);
+    mnuVisIndicatoreCursoreTesto->setEnabled(false);
+    PopupMenu->addSeparator();
+    mnuSempreinPrimoPiano = PopupMenu->addAction(QStringLiteral("Sempre in Primo Piano"));
+    mnuSempreinPrimoPiano->setCheckable(true);
+    PopupMenu->addSeparator();
+    mnuCredits = PopupMenu->addAction(QStringLiteral("Informazioni su Verbalux"));
+    PopupMenu->addSeparator();
+    mnuEsce = PopupMenu->addAction(QStringLiteral("Esce"));
+    auto popup = [this](QWidget* from) {
+        return [this, from](const QPoint& pos) { PopupMenu->popup(from->mapToGlobal(pos)); };
+    };
+    connect(panelDisplay, &QWidget::customContextMenuRequested, this, popup(panelDisplay));
+    connect(panelSync, &QWidget::customContextMenuRequested, this, popup(panelSync));
+
+    PopupMenuBtnSync = new QMenu(this);
+    miAgganciaMouse = PopupMenuBtnSync->addAction(QStringLiteral("Aggancia Mouse"));
+    PopupMenuBtnSync->setDefaultAction(miAgganciaMouse);
+    BtnSinc->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(BtnSinc, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenuBtnSync->popup(BtnSinc->mapToGlobal(pos)); });
+
+    TimerVideo = new QTimer(this);
+    TimerVideo->setObjectName(QStringLiteral("TimerVideo"));
+    TimerVideo->setInterval(100);
+    dxfTimerRicaricaRighe = new QTimer(this);
+    dxfTimerRicaricaRighe->setObjectName(QStringLiteral("dxfTimerRicaricaRighe"));
+    dxfTimerRicaricaRighe->setSingleShot(true);
+    dxfTimerRicaricaRighe->setInterval(3000);
+
+    connect(btnEsce, &QToolButton::clicked, this, [this] { Guard([this] { btnEsceClick(); }); });
+    connect(mnuEsce, &QAction::triggered, this, [this] { Guard([this] { mnuEsceClick(); }); });
+}
+
+void TfrmMain::FormCreate() {
+    // B.1: dock at the bottom edge, 80 pixels high, movable to the top or bottom only.
+    if (platform_.createAppBar)
+        appBar_ = platform_.createAppBar(this);
+    if (appBar_) {
+        appBar_->setAlwaysOnTop(false);
+        appBar_->setAutoHide(false);
+        appBar_->setFlags(abf::AllowTop | abf::AllowBottom);
+        appBar_->setHorzDockSize(80);
+        appBar_->setEdge(AppBarEdge::Bottom);
+    }
+    // B.2
+    WS.UpgradeInProgress = false;
+    // B.3, B.4: the player finds its engine by itself.
+    if (platform_.createAudioPlayer)
+        player_ = platform_.createAudioPlayer();
+    WS.AudioPlayer = player_.get();
+    // B.5
+    if (!player_ || player_->engineVersion().isEmpty()) {
+        dialogs().message(this, QStringLiteral("Impossibile caricare il decoder."),
+                          QStringLiteral("Verbalux - Errore di Installazione."), MsgIcon::Error);
+        terminated_ = true;
+        return;
+    }
+    // B.6: the player's events reach the bar on the GUI thread. Their handlers
+    // arrive with the transport and the gauge.
+    // B.7: the engine initialises its output device by itself.
+    // B.8, B.9
+    CreateBasicImage();
+    ShowBackground();
+    WS.BandPeaks.fill(0.0f);
+    WS.BandPeakAges.fill(0);
+    // B.10
+    for (QWidget* b :
+         std::initializer_list<QWidget*>{btnFile, btnPlay, btnPause, btnStop, btnCtrlRighe, BtnSinc,
+                                         btnCancellaRigaEvidenziata, btnCaricaRighe})
+        b->setCursor(Qt::PointingHandCursor);
+    // B.11
+    OpenDialogFilter = QString::fromLatin1(kOpenDialogFilter);
+    // B.12
+    WS.ProgramVersion = platform_.fileVersion;
+    WS.BuildLabel = MakeBuildLabel(WS.ProgramVersion);
+    WS.ShortVersion = MakeShortVersion(WS.BuildLabel);
+    // B.13
+    if (platform_.createUpdater)
+        updater_ = platform_.createUpdater();
+    if (updater_) {
+        updater_->configure(WS.ProgramVersion.trimmed(), platform_.updateInfoAddress);
+        updater_->startAutomaticCheck(1000);
+    }
+    // B.14
+    LabelVersione->setText(WS.ProgramVersion);
+    // B.15
+    WS.MediaOpen = false;
+    WS.MediaFiles.clear();
+    WS.SelStart = 0;
+    WS.SelEnd = 0;
+    WS.LastSyncStart = 1;
+    WS.LastSyncEnd = 1;
+    WS.SyncRequested = false;
+    WS.CursorIndicatorActive = false;
+    WS.SyncLines.clear();
+    WS.MediaKind.clear();
+    WS.PointerFree = true;
+    WS.ReloadAfterReview = false;
+    WS.ReviewSaved = false;
+    WS.CursorIndicatorOn = false;
+    WS.Volume = 127;
+    tbVolume->setValue(127);
+    WS.FirstActivation = true;
+}
+
+void TfrmMain::FormActivate() {
+    if (!WS.FirstActivation)
+        return;
+    // C.1, C.2
+    WS.SavedFPUControlWord = GetFpuControlWord();
+    if (HasFpuControlWord())
+        SetFpuControlWord(kFpuControlWord);
+    // C.3
+    if (WS.UpgradeInProgress) {
+        ChiudeTutto();
+        close();
+    }
+    // C.4
+    WS.FirstActivation = false;
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (WS.FirstActivation) {
+        QMetaObject::invokeMethod(
+            this, [this] { Guard([this] { FormActivate(); }); }, Qt::QueuedConnection);
+    }
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Guard([this] { FormActivate(); });
+}
+
+void TfrmMain::ChiudeTutto() {
+    // D.1
+    if (player_) {
+        player_->stop();
+        player_->close();
+    }
+    // D.2
+    ShowBackground();
+    // D.3
+    if (w_.frmVideoInterventi) {
+        VideoGraph* graph = w_.frmVideoInterventi->FilterGraph1.get();
+        if (graph && graph->active()) {
+            graph->clearGraph();
+            graph->setActive(false);
+        }
+    }
+    // D.4 .. D.6
+    btnPlay->setEnabled(false);
+    WS.InterventionsLoaded = false;
+    WS.SyncFileLoaded = false;
+    EditFile->setText(QString());
+    // D.7
+    DisconnectWord();
+    // D.8
+    if (w_.frmInterventi && w_.frmInterventi->isVisible()) {
+        w_.frmInterventi->close();
+        w_.frmInterventi->ListBoxInterventi->clear();
+    }
+    if (w_.frmVideoInterventi && w_.frmVideoInterventi->isVisible()) {
+        w_.frmVideoInterventi->close();
+        w_.frmVideoInterventi->ListBoxInterventi->clear();
+    }
+    // D.9, D.10
+    TimerVideo->stop();
+    WS.LastHighlight.reset();
+}
+
+void TfrmMain::mnuEsceClick() {
+    ChiudeTutto();
+    close();
+}
+
+void TfrmMain::btnEsceClick() {
+    mnuEsceClick();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    event->accept();
+    QApplication::quit();
+}
+
+void TfrmMain::FormClose() {
+    // E.1 .. E.5
+    TimerVideo->stop();
+    player_.reset();
+    WS.AudioPlayer = nullptr;
+    WS.BackgroundImage = QImage();
+    WS.FrameImage = QImage();
+    WS.BarImage = QImage();
+    if (HasFpuControlWord() && !WS.FirstActivation)
+        SetFpuControlWord(WS.SavedFPUControlWord);
+    if (w_.frmVideoInterventi && w_.frmVideoInterventi->FilterGraph1) {
+        w_.frmVideoInterventi->FilterGraph1->clearGraph();
+        w_.frmVideoInterventi->FilterGraph1->setActive(false);
+        w_.frmVideoInterventi->FilterGraph1.reset();
+    }
+}
+
+void TfrmMain::CreateBasicImage() {
+    WS.BackgroundImage = MakeGaugeBackground();
+    GaugePaintBox->setFixedSize(WS.BackgroundImage.size());
+    WS.FrameImage = QImage(WS.BackgroundImage.size(), QImage::Format_RGB32);
+    WS.BarImage = MakeGaugeBar();
+}
+
+void TfrmMain::ShowBackground() {
+    if (!WS.BackgroundImage.isNull())
+        GaugePaintBox->drawImage(0, 0, WS.BackgroundImage);
+}
+
+void TfrmMain::Guard(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const WordError& e) {
+        ReportError(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        ReportError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmMain::ReportError(const QString& text) {
+    dialogs().message(this, text, QStringLiteral("Verbalux"), MsgIcon::Error);
+}
+
+} // namespace verbalux

@@ -1,0 +1,95 @@
+// The link to the word processor that shows the transcript, and its events.
+
+#include "app/FormMain.h"
+#include "windows/UnitCtrlRowSync.h"
+#include "windows/UnitShape.h"
+
+#include <QAction>
+
+#include <exception>
+
+namespace verbalux {
+
+void TfrmMain::ConnectWord() {
+    DisconnectWord();
+    WS.OpenReadOnly = true;
+    if (WordApp)
+        return;
+    try {
+        if (!platform_.createWordApplication)
+            throw WordError("no word processor");
+        WordApp = platform_.createWordApplication();
+        if (!WordApp)
+            throw WordError("no word processor");
+        WordApp->subscribe(this);
+        WordApp->setCaption(WordApp->caption() + QStringLiteral(" - Connesso a Verbalux."));
+        WordApp->setVisible(true);
+        WS.SavedWordOption = WordApp->saveInterval();
+        WordApp->setSaveInterval(0);
+        WordApp->openDocument(WS.DocumentPath, *WS.OpenReadOnly);
+        WS.SyncLines.clear();
+        if (w_.FormCtrlRowSync)
+            w_.FormCtrlRowSync->ClearRows();
+    } catch (const std::exception&) {
+        dialogs().message(
+            this,
+            QStringLiteral(
+                "MS-Word 2002 (o Superiore) non Installato. Sincronizzazione Non Attiva."),
+            QStringLiteral("Verbalux"), MsgIcon::None);
+    }
+}
+
+void TfrmMain::DisconnectWord() {
+    if (!WordApp)
+        return;
+    try {
+        WordApp->setSaveInterval(WS.SavedWordOption);
+        WordApp->unsubscribe();
+        WordApp->quit();
+    } catch (const std::exception&) {
+        // A word processor that went away cannot be told anything more.
+    }
+    // The link is released even when the word processor failed part-way, so
+    // the next open links a fresh instance instead of leaving sync dead.
+    WordApp.reset();
+}
+
+void TfrmMain::SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended) {
+    if (WordApp)
+        WordApp->sendKeyStroke(key, modifiers, extended);
+}
+
+void TfrmMain::DocumentOpen() {
+    if (WordApp)
+        WS.WordWindow = WordApp->mainWindow();
+}
+
+bool TfrmMain::DocumentBeforeClose() {
+    return true;
+}
+
+bool TfrmMain::DocumentBeforeSave() {
+    return true;
+}
+
+void TfrmMain::WindowActivate() {
+    if (!WS.CursorIndicatorOn)
+        return;
+    WS.CursorIndicatorActive = true;
+    if (w_.FormShape)
+        w_.FormShape->show();
+}
+
+void TfrmMain::WindowDeactivate() {
+    if (!WS.CursorIndicatorOn)
+        return;
+    WS.CursorIndicatorActive = false;
+    if (w_.FormShape)
+        w_.FormShape->close();
+}
+
+void TfrmMain::WindowSelectionChange() {
+    // Selection reports drive the sync capture, which builds on this link.
+}
+
+} // namespace verbalux

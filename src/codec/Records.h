@@ -1,0 +1,43 @@
+#pragma once
+// Plain-text records of the sync and interventions files, and the number
+// fields they share.
+
+#include <QByteArray>
+#include <cstdint>
+#include <optional>
+
+namespace verbalux {
+
+// True when every byte is a digit 0..9 (an empty text is true too; callers
+// reject empty fields themselves).
+bool IsAllDigits(const QByteArray& text);
+
+// A non-empty run of digits 0..9 (leading zeros allowed) whose value fits a
+// signed 64-bit integer; anything else gives no value.
+std::optional<int64_t> ParseDecimalInt64(const QByteArray& text);
+
+// One sync row: "Position,=Start,=End".
+struct SyncRecord {
+    int64_t position = 0;
+    int64_t start = 0;
+    int64_t end = 0;
+    bool operator==(const SyncRecord&) const = default;
+};
+
+QByteArray FormatSyncRecord(const SyncRecord& record);
+// Split at the first ",=" and the first ",=" after it; every field must be a
+// valid number for ParseDecimalInt64.
+std::optional<SyncRecord> ParseSyncRecord(const QByteArray& line);
+
+// One intervention: "time, label". The time is in tracking units.
+struct InterventionRecord {
+    int64_t time = 0;
+    QByteArray label; // at most kMaxInterventionLabel bytes
+    bool operator==(const InterventionRecord&) const = default;
+};
+
+inline constexpr int kMaxInterventionLabel = 100;
+
+std::optional<InterventionRecord> ParseInterventionRecord(const QByteArray& line);
+
+} // namespace verbalux

@@ -1,0 +1,104 @@
+#pragma once
+// The transcript's word processor, with Word's vocabulary: offsets are
+// character positions from the document start (UTF-16 units, a paragraph
+// break counts 1); End lies after the last selected character. Any failure of
+// the word processor (missing, crashed, link gone) throws WordError, which ends
+// the running handler; one boundary reports it to the user.
+
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace verbalux {
+
+class WordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WordRange {
+    int32_t start = 0;
+    int32_t end = 0;
+    bool operator==(const WordRange&) const = default;
+};
+
+struct WordRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Opaque handle of the word processor's main window; 0 for none.
+using WordWindowHandle = uint64_t;
+
+// Windows virtual-key codes used with SendKeyStroke.
+namespace vk {
+inline constexpr uint16_t End = 0x23;
+inline constexpr uint16_t Home = 0x24;
+inline constexpr uint16_t Right = 0x27;
+inline constexpr uint16_t Down = 0x28;
+inline constexpr uint16_t Z = 0x5A;
+} // namespace vk
+
+// Modifier bits of SendKeyStroke.
+namespace keymod {
+inline constexpr uint8_t Shift = 1;
+inline constexpr uint8_t Alt = 2;
+inline constexpr uint8_t Ctrl = 4;
+} // namespace keymod
+
+// The handlers the program subscribes. Called on the GUI thread.
+class WordApplicationEvents {
+public:
+    virtual ~WordApplicationEvents() = default;
+    virtual void DocumentOpen() = 0;
+    // Return true to refuse the close or the save.
+    virtual bool DocumentBeforeClose() = 0;
+    virtual bool DocumentBeforeSave() = 0;
+    virtual void WindowActivate() = 0;
+    virtual void WindowDeactivate() = 0;
+    virtual void WindowSelectionChange() = 0;
+};
+
+// One linked instance of the word processor (created per link, quit at the end).
+class WordApplication {
+public:
+    virtual ~WordApplication() = default;
+
+    virtual void subscribe(WordApplicationEvents* events) = 0;
+    virtual void unsubscribe() = 0;
+
+    virtual QString caption() = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    virtual void setVisible(bool visible) = 0;
+    // Automatic-recovery save interval (minutes; 0 = off).
+    virtual int saveInterval() = 0;
+    virtual void setSaveInterval(int minutes) = 0;
+    virtual void openDocument(const QString& path, bool readOnly) = 0;
+    // Ends the word processor without saving.
+    virtual void quit() = 0;
+
+    virtual int32_t selectionStart() = 0;
+    virtual int32_t selectionEnd() = 0;
+    virtual void setSelectionStart(int32_t offset) = 0;
+    virtual void setSelectionEnd(int32_t offset) = 0;
+    virtual QString selectionText() = 0;
+    virtual WordRange selectionRange() = 0;
+
+    // HighlightColorIndex := index (7 yellow), one undoable edit.
+    virtual void setHighlightColorIndex(const WordRange& range, int index) = 0;
+    virtual QString rangeText(const WordRange& range) = 0;
+    // Screen rectangle of the range in the active window, in pixels.
+    virtual WordRect rangeScreenRect(const WordRange& range) = 0;
+
+    // The main window, once a document is open.
+    virtual WordWindowHandle mainWindow() = 0;
+    virtual void bringToFront(WordWindowHandle window) = 0;
+    // A key press (Windows virtual-key code, keymod bits); takes effect after the
+    // running handler has returned, and is followed by one selection report.
+    virtual void sendKeyStroke(uint16_t key, uint8_t modifiers, bool extended) = 0;
+};
+
+} // namespace verbalux

@@ -1,0 +1,73 @@
+#include "widgets/ColumnListBox.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace verbalux {
+
+ColumnListBox::ColumnListBox(const QList<Column>& columns, QWidget* parent)
+    : QWidget(parent), table_(new QTableWidget(0, columns.size(), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(table_);
+    QStringList titles;
+    for (const Column& c : columns)
+        titles << c.title;
+    table_->setHorizontalHeaderLabels(titles);
+    for (int i = 0; i < columns.size(); ++i)
+        table_->setColumnWidth(i, columns[i].width);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(16);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setShowGrid(true);
+    table_->setStyleSheet(QStringLiteral(
+        "QTableWidget { background: black; color: lime; font-weight: bold; "
+        "gridline-color: #ffffe1; }"
+        "QHeaderView::section { color: yellow; font-weight: bold; background: black; }"));
+    connect(table_, &QTableWidget::cellClicked, this, [this] { emit clicked(); });
+}
+
+void ColumnListBox::clear() {
+    rows_.clear();
+    table_->setRowCount(0);
+}
+
+void ColumnListBox::addRow(const QString& line) {
+    const int columns = table_->columnCount();
+    QStringList fields = line.split(QLatin1Char(';'));
+    while (fields.size() > columns && columns > 0) {
+        const QString last = fields.takeLast();
+        fields.last() += QLatin1Char(';') + last;
+    }
+    const int r = table_->rowCount();
+    table_->insertRow(r);
+    for (int c = 0; c < columns; ++c) {
+        auto* item = new QTableWidgetItem(fields.value(c));
+        item->setTextAlignment(Qt::AlignCenter);
+        table_->setItem(r, c, item);
+    }
+    rows_.append(line);
+}
+
+QString ColumnListBox::cell(int row, int column) const {
+    const QTableWidgetItem* item = table_->item(row, column);
+    return item ? item->text() : QString();
+}
+
+int ColumnListBox::itemIndex() const {
+    const auto selected = table_->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ColumnListBox::setItemIndex(int index) {
+    if (index < 0 || index >= table_->rowCount()) {
+        table_->clearSelection();
+        return;
+    }
+    table_->selectRow(index);
+}
+
+} // namespace verbalux

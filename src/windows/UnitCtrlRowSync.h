@@ -1,0 +1,34 @@
+#pragma once
+// The review of the rows synchronised so far: untick rows to drop them.
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+
+namespace verbalux {
+
+class TfrmMain;
+
+class TFormCtrlRowSync : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormCtrlRowSync(TfrmMain* main);
+
+    void FormCreate();
+    // Empties both row lists.
+    void ClearRows();
+    // Adds a ticked row to both lists.
+    void AddRow(const QString& text);
+
+    QListWidget* JvFixedCheckListBoxRowSync = nullptr;
+    QListWidget* JvCopyFixedCheckListBoxRowSync = nullptr;
+    QPushButton* btnElimina = nullptr;
+    QPushButton* btnSalva = nullptr;
+    QPushButton* btnEsce = nullptr;
+
+private:
+    TfrmMain* main_;
+};
+
+} // namespace verbalux

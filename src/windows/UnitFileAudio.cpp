@@ -1,0 +1,59 @@
+#include "windows/UnitFileAudio.h"
+
+#include "app/FormMain.h"
+#include "widgets/ColumnListBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace verbalux {
+
+TfrmFileAudio::TfrmFileAudio(TfrmMain* main)
+    : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint), main_(main) {
+    setObjectName(QStringLiteral("frmFileAudio"));
+    setWindowTitle(QStringLiteral("Verbalux - Scaletta File Media"));
+    resize(433, 285);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ListBoxFile = new ColumnListBox({{QStringLiteral("File Media"), 194},
+                                     {QStringLiteral("Data e Ora"), 138},
+                                     {QStringLiteral("Durata"), 89}},
+                                    this);
+    ListBoxFile->setObjectName(QStringLiteral("ListBoxFile"));
+    ListBoxFile->setEnabled(false);
+    ListBoxFile->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(ListBoxFile);
+    PopupMenu = new QMenu(this);
+    mnuEsce = PopupMenu->addAction(QStringLiteral("Chiude Scaletta"));
+    PopupMenu->setDefaultAction(mnuEsce);
+    connect(ListBoxFile, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu->popup(ListBoxFile->mapToGlobal(pos)); });
+    connect(mnuEsce, &QAction::triggered, this, &TfrmFileAudio::mnuEsceClick);
+    FormCreate();
+}
+
+void TfrmFileAudio::FormCreate() {
+    // Just above the bar, at the left edge of the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : 768;
+    move(2, std::max(0, screenHeight - 80 - height() - 10));
+}
+
+void TfrmFileAudio::mnuEsceClick() {
+    close();
+}
+
+void TfrmFileAudio::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TfrmFileAudio::FormClose() {
+    main_->mnuVisFileAudio->setEnabled(true);
+}
+
+} // namespace verbalux

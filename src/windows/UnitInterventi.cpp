@@ -1,0 +1,77 @@
+#include "windows/UnitInterventi.h"
+
+#include "app/FormMain.h"
+#include "widgets/ColumnListBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace verbalux {
+
+ColumnListBox* MakeInterventionsList(QWidget* parent) {
+    auto* list = new ColumnListBox(
+        {{QStringLiteral("Intervento"), 198}, {QStringLiteral("Momento"), 85}}, parent);
+    list->setObjectName(QStringLiteral("ListBoxInterventi"));
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    return list;
+}
+
+TfrmInterventi::TfrmInterventi(TfrmMain* main)
+    : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint), main_(main) {
+    setObjectName(QStringLiteral("frmInterventi"));
+    setWindowTitle(QStringLiteral("Verbalux - Scaletta Interventi"));
+    resize(295, 534);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ListBoxInterventi = MakeInterventionsList(this);
+    layout->addWidget(ListBoxInterventi);
+    PopupMenu = new QMenu(this);
+    mnuEsce = PopupMenu->addAction(QStringLiteral("Chiude Scaletta"));
+    PopupMenu->setDefaultAction(mnuEsce);
+    connect(ListBoxInterventi, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu->popup(ListBoxInterventi->mapToGlobal(pos)); });
+    connect(mnuEsce, &QAction::triggered, this, &TfrmInterventi::mnuEsceClick);
+    FormCreate();
+}
+
+TfrmInterventi::~TfrmInterventi() = default;
+
+void TfrmInterventi::FormCreate() {
+    if (main_->platform().createAppBar)
+        appBar_ = main_->platform().createAppBar(this);
+    if (appBar_) {
+        appBar_->setFlags(abf::AllowLeft | abf::AllowRight);
+        appBar_->setVertDockSizes(50, 292, 500);
+        appBar_->setAlwaysOnTop(true);
+        appBar_->setAutoHide(true);
+        appBar_->setSlideEffect(false);
+        appBar_->setEdge(AppBarEdge::Right);
+    }
+    hide();
+    setEnabled(false);
+    if (appBar_)
+        appBar_->reapply();
+}
+
+void TfrmInterventi::mnuEsceClick() {
+    close();
+}
+
+void TfrmInterventi::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TfrmInterventi::FormClose() {
+    main_->mnuVisScalettaInterventi->setEnabled(true);
+    if (appBar_) {
+        appBar_->setAutoHide(true);
+        appBar_->reapply();
+    }
+    hide();
+    setEnabled(false);
+}
+
+} // namespace verbalux

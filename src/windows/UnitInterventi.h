@@ -1,0 +1,44 @@
+#pragma once
+// The interventions list of an audio recording, docked at a side edge.
+
+#include "platform/AppBar.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace verbalux {
+
+class TfrmMain;
+class ColumnListBox;
+
+// "Intervento" 198 px and "Momento" 85 px.
+ColumnListBox* MakeInterventionsList(QWidget* parent);
+
+class TfrmInterventi : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmInterventi(TfrmMain* main);
+    ~TfrmInterventi() override;
+
+    void FormCreate();
+    void FormClose();
+    void mnuEsceClick();
+
+    ColumnListBox* ListBoxInterventi = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* mnuEsce = nullptr;
+    AppBar* appBar() const { return appBar_.get(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TfrmMain* main_;
+    std::unique_ptr<AppBar> appBar_;
+};
+
+} // namespace verbalux

@@ -1,0 +1,87 @@
+#include "windows/UnitVideoInterventi.h"
+
+#include "app/FormMain.h"
+#include "widgets/ColumnListBox.h"
+#include "windows/UnitInterventi.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMenu>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace verbalux {
+
+TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
+    : QWidget(nullptr, Qt::Window | Qt::WindowSystemMenuHint), main_(main) {
+    setObjectName(QStringLiteral("frmVideoInterventi"));
+    setWindowTitle(QStringLiteral("Verbalux - Scaletta Interventi"));
+    resize(294, 637);
+    if (main_->platform().createVideoGraph)
+        FilterGraph1 = main_->platform().createVideoGraph();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(5);
+    ListBoxInterventi = MakeInterventionsList(Splitter1);
+    PanelVideo = new QFrame(Splitter1);
+    PanelVideo->setObjectName(QStringLiteral("PanelVideo"));
+    PanelVideo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelVideo->setLineWidth(3);
+    PanelVideo->setStyleSheet(QStringLiteral("background: black;"));
+    Splitter1->addWidget(ListBoxInterventi);
+    Splitter1->addWidget(PanelVideo);
+    Splitter1->setSizes({358, 637 - 358 - 5});
+    layout->addWidget(Splitter1);
+
+    PopupMenu = new QMenu(this);
+    mnuEsce = PopupMenu->addAction(QStringLiteral("Chiude Scaletta"));
+    PopupMenu->setDefaultAction(mnuEsce);
+    connect(ListBoxInterventi, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu->popup(ListBoxInterventi->mapToGlobal(pos)); });
+    connect(mnuEsce, &QAction::triggered, this, &TfrmVideoInterventi::mnuEsceClick);
+    FormCreate();
+}
+
+TfrmVideoInterventi::~TfrmVideoInterventi() = default;
+
+void TfrmVideoInterventi::FormCreate() {
+    if (main_->platform().createAppBar)
+        appBar_ = main_->platform().createAppBar(this);
+    if (appBar_) {
+        appBar_->setAlwaysOnTop(true);
+        appBar_->setAutoHide(true);
+        appBar_->setFlags(abf::AllowLeft | abf::AllowRight);
+        appBar_->setVertDockSizes(50, 292, 500);
+        appBar_->setEdge(AppBarEdge::Left);
+        appBar_->setSlideEffect(false);
+    }
+    hide();
+    setEnabled(false);
+    if (appBar_)
+        appBar_->reapply();
+}
+
+void TfrmVideoInterventi::mnuEsceClick() {
+    close();
+}
+
+void TfrmVideoInterventi::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TfrmVideoInterventi::FormClose() {
+    main_->mnuVisScalettaInterventi->setEnabled(true);
+    if (appBar_) {
+        appBar_->setAutoHide(true);
+        appBar_->reapply();
+    }
+    hide();
+    setEnabled(false);
+}
+
+} // namespace verbalux
