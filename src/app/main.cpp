@@ -17,7 +17,6 @@ using namespace verbalux;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Verbalux"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Verbalux"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtDialogs dialogs;

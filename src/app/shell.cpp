@@ -74,13 +74,10 @@ QToolButton* TfrmMain::MakeButton(const QString& name, const QString& hint, cons
 void TfrmMain::BuildControls() {
     setStyleSheet(QStringLiteral("background-color: black;"));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The panel is 82 px high; the docked bar shows its top 80.
     PanelPlayer = new QWidget(this);
     PanelPlayer->setObjectName(QStringLiteral("PanelPlayer"));
-    PanelPlayer->setFixedHeight(82);
-    outer->addWidget(PanelPlayer);
-    outer->addStretch();
+    PanelPlayer->setGeometry(0, 0, 1024, 82);
     auto* row = new QHBoxLayout(PanelPlayer);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
@@ -391,6 +388,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
         QMetaObject::invokeMethod(
             this, [this] { Guard([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PanelPlayer->setGeometry(0, 0, width(), 82);
 }
 
 void TfrmMain::changeEvent(QEvent* event) {
