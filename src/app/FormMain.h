@@ -2,7 +2,10 @@
 // The main bar: the one controller of the program. It owns the work record,
 // the audio player, the word-processor link and the sync rows in memory.
 // Its methods are spread over files by concern: shell.cpp (start-up, shutdown,
-// menu), wordlink.cpp (the word-processor link and its events).
+// menu), opening.cpp (opening a recording and its companions), transport.cpp
+// (play, pause, stop, seeking, volume), speaker.cpp (counters and the current
+// speaker), interventions.cpp, sync.cpp (the sync file), wordlink.cpp (the
+// word-processor link and its events).
 
 #include "app/Platform.h"
 #include "app/WorkState.h"
@@ -39,6 +42,23 @@ class TfrmVideoInterventi;
 
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
+
+// The two columns of an intervention's row, "Intervento;Momento", split two
+// characters before the label's first colon.
+QString InterventionRowText(const QString& label);
+
+// What moved the position slider.
+enum class TScrollCode {
+    scLineUp,
+    scLineDown,
+    scPageUp,
+    scPageDown,
+    scPosition,
+    scTrack,
+    scTop,
+    scBottom,
+    scEndScroll,
+};
 
 class TfrmMain : public QWidget, public WordApplicationEvents {
     Q_OBJECT
@@ -85,6 +105,42 @@ public:
     // --- gauge pictures (shell.cpp until the gauge grows its own file)
     void CreateBasicImage();
     void ShowBackground();
+
+    // --- opening a recording (opening.cpp)
+    void btnFileClick();
+    void ImpostaFileAttuale(const QString& path);
+    void CaricaScalettaFileMedia(const QStringList& files);
+    void ListBoxFileClick();
+
+    // --- transport (transport.cpp)
+    void btnPlayClick();
+    void btnPauseClick();
+    void btnStopClick();
+    void AudioPlayerStart();
+    void AudioPlayerStop();
+    void AudioPlayerPause();
+    void AudioPlayerRestart();
+    void BASSPlayer1NewFFTData(const TBandOut& bands);
+    void BASSPlayer1PlayEnd();
+    void TimerVideoTimer();
+    void SliderPositionScroll(TScrollCode code, int& scrollPos);
+    void MySliderPositionScroll(int position);
+    void tbVolumeChange();
+    void StreamVolumeChange();
+    // The selected recording's graph, or null.
+    VideoGraph* Graph() const;
+
+    // --- counters and the current speaker (speaker.cpp)
+    void VisChiParla_Time(int64_t position);
+    void ChiParla(int64_t t);
+
+    // --- interventions (interventions.cpp)
+    void LeggeLista(const QString& path);
+    void LeggeIntestazione(const QString& path);
+    void mnuVisScalettaInterventiClick();
+
+    // --- the sync file (sync.cpp)
+    void LeggeListaWordSync(const QString& path);
 
     // --- word-processor link (wordlink.cpp)
     void ConnectWord();
@@ -144,6 +200,7 @@ public:
     Updater* updater() const { return updater_.get(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -151,6 +208,9 @@ protected:
 
 private:
     void BuildControls();
+    void ConnectControls();
+    void WordStep();
+    void SetSyncLed(bool lit);
     QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
 
     Platform platform_;

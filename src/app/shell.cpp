@@ -290,8 +290,71 @@ void TfrmMain::BuildControls() {
     dxfTimerRicaricaRighe->setSingleShot(true);
     dxfTimerRicaricaRighe->setInterval(3000);
 
-    connect(btnEsce, &QToolButton::clicked, this, [this] { Guard([this] { btnEsceClick(); }); });
-    connect(mnuEsce, &QAction::triggered, this, [this] { Guard([this] { mnuEsceClick(); }); });
+    ConnectControls();
+}
+
+void TfrmMain::ConnectControls() {
+    auto on = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(btnEsce, &QToolButton::clicked, &TfrmMain::btnEsceClick);
+    on(mnuEsce, &QAction::triggered, &TfrmMain::mnuEsceClick);
+    on(btnFile, &QToolButton::clicked, &TfrmMain::btnFileClick);
+    on(btnPlay, &QToolButton::clicked, &TfrmMain::btnPlayClick);
+    on(btnPause, &QToolButton::clicked, &TfrmMain::btnPauseClick);
+    on(btnStop, &QToolButton::clicked, &TfrmMain::btnStopClick);
+    on(tbVolume, &QSlider::valueChanged, &TfrmMain::tbVolumeChange);
+    on(TimerVideo, &QTimer::timeout, &TfrmMain::TimerVideoTimer);
+    on(mnuVisScalettaInterventi, &QAction::triggered, &TfrmMain::mnuVisScalettaInterventiClick);
+
+    // The slider reports what moved it; the end of a scroll comes with the release.
+    connect(SliderPosition, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        TScrollCode code;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = TScrollCode::scLineDown;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = TScrollCode::scLineUp;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = TScrollCode::scPageDown;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = TScrollCode::scPageUp;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = TScrollCode::scTop;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = TScrollCode::scBottom;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = TScrollCode::scTrack;
+            break;
+        default:
+            return;
+        }
+        int pos = SliderPosition->sliderPosition();
+        Guard([&] { SliderPositionScroll(code, pos); });
+    });
+    SliderPosition->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SliderPosition && event->type() == QEvent::MouseButtonRelease &&
+        SliderPosition->isEnabled()) {
+        const bool dragging = SliderPosition->isSliderDown();
+        int pos = SliderPosition->sliderPosition();
+        Guard([&] {
+            if (dragging)
+                SliderPositionScroll(TScrollCode::scPosition, pos);
+            int end = pos;
+            SliderPositionScroll(TScrollCode::scEndScroll, end);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmMain::FormCreate() {
@@ -318,8 +381,10 @@ void TfrmMain::FormCreate() {
         terminated_ = true;
         return;
     }
-    // B.6: the player's events reach the bar on the GUI thread. Their handlers
-    // arrive with the transport and the gauge.
+    // B.6: the player delivers its events on the GUI thread.
+    player_->setOnNewFFTData(
+        [this](const TBandOut& bands) { Guard([&] { BASSPlayer1NewFFTData(bands); }); });
+    player_->setOnPlayEnd([this] { Guard([this] { BASSPlayer1PlayEnd(); }); });
     // B.7: the engine initialises its output device by itself.
     // B.8, B.9
     CreateBasicImage();

@@ -33,6 +33,8 @@ TfrmFileAudio::TfrmFileAudio(TfrmMain* main)
     connect(ListBoxFile, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu->popup(ListBoxFile->mapToGlobal(pos)); });
     connect(mnuEsce, &QAction::triggered, this, &TfrmFileAudio::mnuEsceClick);
+    connect(ListBoxFile, &ColumnListBox::clicked, this,
+            [this] { main_->Guard([this] { main_->ListBoxFileClick(); }); });
     FormCreate();
 }
 

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace verbalux {
@@ -33,6 +34,8 @@ TfrmInterventi::TfrmInterventi(TfrmMain* main)
     connect(ListBoxInterventi, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu->popup(ListBoxInterventi->mapToGlobal(pos)); });
     connect(mnuEsce, &QAction::triggered, this, &TfrmInterventi::mnuEsceClick);
+    connect(ListBoxInterventi, &ColumnListBox::clicked, this,
+            [this] { main_->Guard([this] { ListBoxInterventiClick(); }); });
     FormCreate();
 }
 
@@ -57,6 +60,19 @@ void TfrmInterventi::FormCreate() {
 
 void TfrmInterventi::mnuEsceClick() {
     close();
+}
+
+void TfrmInterventi::ListBoxInterventiClick() {
+    WorkState& ws = main_->WS;
+    const int i = ListBoxInterventi->itemIndex();
+    // Without a sample rate there is no millisecond to go to.
+    if (!ws.InterventionsLoaded || i < 0 || i >= ws.InterventionTimes.size() || ws.SampleRate <= 0)
+        return;
+    const int64_t v = ws.InterventionTimes.at(i) / ws.SampleRate + 1;
+    QScrollBar* slider = main_->SliderPosition;
+    slider->setValue(
+        static_cast<int>(std::clamp<int64_t>(v, slider->minimum(), slider->maximum())));
+    main_->MySliderPositionScroll(slider->value());
 }
 
 void TfrmInterventi::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,7 @@ public:
     void FormCreate();
     void FormClose();
     void mnuEsceClick();
+    void ListBoxInterventiClick();
 
     ColumnListBox* ListBoxInterventi = nullptr;
     QMenu* PopupMenu = nullptr;

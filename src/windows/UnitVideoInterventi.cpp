@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -43,6 +44,12 @@ TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
     connect(ListBoxInterventi, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu->popup(ListBoxInterventi->mapToGlobal(pos)); });
     connect(mnuEsce, &QAction::triggered, this, &TfrmVideoInterventi::mnuEsceClick);
+    connect(ListBoxInterventi, &ColumnListBox::clicked, this,
+            [this] { main_->Guard([this] { ListBoxInterventiClick(); }); });
+    if (FilterGraph1) {
+        FilterGraph1->setOnGraphComplete(
+            [this] { main_->Guard([this] { FilterGraph1GraphComplete(); }); });
+    }
     FormCreate();
 }
 
@@ -67,6 +74,22 @@ void TfrmVideoInterventi::FormCreate() {
 
 void TfrmVideoInterventi::mnuEsceClick() {
     close();
+}
+
+void TfrmVideoInterventi::ListBoxInterventiClick() {
+    WorkState& ws = main_->WS;
+    const int i = ListBoxInterventi->itemIndex();
+    if (!ws.InterventionsLoaded || i < 0 || i >= ws.InterventionTimes.size())
+        return;
+    const int64_t v = ws.InterventionTimes.at(i) / 10000;
+    QScrollBar* slider = main_->SliderPosition;
+    slider->setValue(
+        static_cast<int>(std::clamp<int64_t>(v, slider->minimum(), slider->maximum())));
+    main_->MySliderPositionScroll(slider->value());
+}
+
+void TfrmVideoInterventi::FilterGraph1GraphComplete() {
+    main_->btnStopClick();
 }
 
 void TfrmVideoInterventi::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,8 @@ public:
     void FormCreate();
     void FormClose();
     void mnuEsceClick();
+    void ListBoxInterventiClick();
+    void FilterGraph1GraphComplete();
 
     std::unique_ptr<VideoGraph> FilterGraph1;
     ColumnListBox* ListBoxInterventi = nullptr;

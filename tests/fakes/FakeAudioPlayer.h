@@ -21,8 +21,10 @@ struct FakeMedia {
 class FakeAudioPlayer : public AudioPlayer {
 public:
     QString version = QStringLiteral("1.22.0");
-    // Files that open, by path; any other path fails to open.
+    // Files that open, by path; any other path fails to open. A shared table,
+    // when set, is looked up instead, so tests can add files later.
     std::map<QString, FakeMedia> media;
+    const std::map<QString, FakeMedia>* sharedMedia = nullptr;
     QStringList calls;
     std::function<void(const TBandOut&)> onFFT;
     std::function<void()> onEnd;
@@ -40,8 +42,9 @@ public:
 
     bool open(const QString& path) override {
         calls << QStringLiteral("open ") + path;
-        auto it = media.find(path);
-        if (it == media.end())
+        const auto& table = sharedMedia ? *sharedMedia : media;
+        auto it = table.find(path);
+        if (it == table.end())
             return false;
         current_ = it->second;
         mode_ = TPlayerMode::plmReady;

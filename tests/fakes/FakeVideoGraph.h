@@ -15,6 +15,7 @@ class FakeVideoGraph : public VideoGraph {
 public:
     // Renderable files and their lengths in 100-ns units.
     std::map<QString, int64_t> files;
+    const std::map<QString, int64_t>* sharedFiles = nullptr;
     QStringList calls;
     std::function<void()> onComplete;
     int volumeSet = -1;
@@ -34,8 +35,9 @@ public:
     }
     bool renderFile(const QString& path) override {
         calls << QStringLiteral("render ") + path;
-        auto it = files.find(path);
-        if (it == files.end())
+        const auto& table = sharedFiles ? *sharedFiles : files;
+        auto it = table.find(path);
+        if (it == table.end())
             return false;
         length_ = it->second;
         position_ = 0;

@@ -43,7 +43,7 @@ public:
         p.createAudioPlayer = [this] {
             auto a = std::make_unique<FakeAudioPlayer>();
             a->version = engineVersion;
-            a->media = audioMedia;
+            a->sharedMedia = &audioMedia;
             audio = a.get();
             a->onDestroyed = [this](const QStringList& calls) {
                 audioCallsAtEnd = calls;
@@ -53,7 +53,7 @@ public:
         };
         p.createVideoGraph = [this] {
             auto v = std::make_unique<FakeVideoGraph>();
-            v->files = videoFiles;
+            v->sharedFiles = &videoFiles;
             video = v.get();
             return v;
         };

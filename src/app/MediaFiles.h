@@ -1,0 +1,21 @@
+#pragma once
+// Media kinds and the names of a recording's companion files.
+
+#include <QString>
+
+namespace verbalux {
+
+// "SOLOAUDIO", "AUDIOVIDEO" or "NO_AUDIO_NO_VIDEO" from the extension, in any case.
+QString TipoMedia(const QString& path);
+
+// The path with its extension (from the last point of the file name) replaced
+// by `extension` (".doc", ".saw", ...); a name without extension gets it appended.
+QString CompanionPath(const QString& path, const QString& extension);
+
+// The file name without its folder.
+QString FileNameOnly(const QString& path);
+
+// Extensions the media list accepts.
+bool IsListedMediaExtension(const QString& path);
+
+} // namespace verbalux

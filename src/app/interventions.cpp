@@ -1,0 +1,107 @@
+// The interventions file, the header line and the list windows.
+
+#include "app/FormMain.h"
+#include "codec/Ansi.h"
+#include "codec/Crypt32.h"
+#include "codec/Records.h"
+#include "codec/ScrambledLineFile.h"
+#include "widgets/ColumnListBox.h"
+#include "widgets/LedMatrix.h"
+#include "windows/UnitInterventi.h"
+#include "windows/UnitVideoInterventi.h"
+
+#include <QAction>
+#include <QFile>
+
+namespace verbalux {
+
+QString InterventionRowText(const QString& label) {
+    const qsizetype p = label.indexOf(QLatin1Char(':')) + 1; // 1-based, 0 when none
+    if (p >= 4)
+        return label.left(p - 3) + QLatin1Char(';') + label.mid(p - 3);
+    return QLatin1Char(';') + label;
+}
+
+void TfrmMain::LeggeLista(const QString& path) {
+    ColumnListBox* audioList = w_.frmInterventi ? w_.frmInterventi->ListBoxInterventi : nullptr;
+    ColumnListBox* videoList =
+        w_.frmVideoInterventi ? w_.frmVideoInterventi->ListBoxInterventi : nullptr;
+    if (audioList)
+        audioList->clear();
+    if (videoList)
+        videoList->clear();
+    ColumnListBox* list = WS.MediaKind == kSoloAudio    ? audioList
+                          : WS.MediaKind == kAudioVideo ? videoList
+                                                        : nullptr;
+
+    QList<QByteArray> lines;
+    LeggeListaDaMemo(lines, path);
+    WS.InterventionCount = static_cast<int32_t>(lines.size());
+    WS.InterventionTimes.clear();
+    WS.InterventionLabels.clear();
+    if (lines.isEmpty())
+        return;
+    for (const QByteArray& line : lines) {
+        const auto record = ParseInterventionRecord(UnscrambleLine(line, kInterventionsFileKey));
+        if (!record) {
+            WS.InterventionTimes.clear();
+            WS.InterventionLabels.clear();
+            dialogs().message(this, QStringLiteral("Errore! File Interventi Errato."),
+                              QStringLiteral("Verbalux"), MsgIcon::None);
+            return;
+        }
+        WS.InterventionTimes.append(record->time);
+        WS.InterventionLabels.append(record->label);
+        if (list)
+            list->addRow(InterventionRowText(AnsiToQString(record->label)));
+    }
+    WS.NextInterventionIndex = 0;
+    WS.NextInterventionTime = WS.InterventionTimes.first();
+}
+
+void TfrmMain::LeggeIntestazione(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MatrixIntestazioneInterventi->setText(QString());
+        return;
+    }
+    QByteArray text = file.readAll();
+    const qsizetype nul = text.indexOf('\0');
+    if (nul >= 0)
+        text.truncate(nul);
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    MatrixIntestazioneInterventi->setText(AnsiToQString(text.left(end)));
+}
+
+void TfrmMain::mnuVisScalettaInterventiClick() {
+    mnuVisScalettaInterventi->setEnabled(false);
+    TfrmInterventi* audio = w_.frmInterventi;
+    TfrmVideoInterventi* video = w_.frmVideoInterventi;
+    if (!audio || !video)
+        return;
+    auto park = [](AppBar* bar, AppBarEdge edge, bool autoHide) {
+        if (!bar)
+            return;
+        bar->setAutoHide(autoHide);
+        bar->setEdge(edge);
+        bar->reapply();
+    };
+    QWidget* shown = nullptr;
+    if (WS.MediaKind == kSoloAudio) {
+        park(audio->appBar(), AppBarEdge::Right, false);
+        park(video->appBar(), AppBarEdge::Left, true);
+        shown = audio;
+    } else if (WS.MediaKind == kAudioVideo) {
+        park(video->appBar(), AppBarEdge::Right, false);
+        park(audio->appBar(), AppBarEdge::Left, true);
+        shown = video;
+    }
+    if (shown) {
+        shown->setEnabled(true);
+        shown->show();
+    }
+}
+
+} // namespace verbalux

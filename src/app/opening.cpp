@@ -1,0 +1,232 @@
+// Opening a recording: its kind, the player or the graph, its companion files
+// and the word-processor link; the media list's filling.
+
+#include "app/FormMain.h"
+#include "app/MediaFiles.h"
+#include "vis/TimeParts.h"
+#include "widgets/ColumnListBox.h"
+#include "widgets/Led.h"
+#include "widgets/LedMatrix.h"
+#include "widgets/LedNumber.h"
+#include "windows/UnitCtrlRowSync.h"
+#include "windows/UnitFileAudio.h"
+#include "windows/UnitShape.h"
+#include "windows/UnitVideoInterventi.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace verbalux {
+
+namespace {
+
+const QString kLedLitHint = QStringLiteral("Esiste Precedente Sincronizzazione");
+const QString kLedDarkHint = QStringLiteral("Non Esiste Precedente Sincronizzazione");
+
+QString MediaListLine(const QString& path, int64_t lengthMs) {
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QLocale locale;
+    QString when = locale.toString(modified.date(), QLocale::ShortFormat);
+    if (modified.time() != QTime(0, 0))
+        when += QLatin1Char(' ') + locale.toString(modified.time(), QLocale::LongFormat);
+    const int64_t hours = lengthMs / 3600000;
+    const TimeParts t = SplitMilliseconds(static_cast<uint32_t>(lengthMs % 3600000));
+    const QString length = QStringLiteral("%1:%2:%3")
+                               .arg(hours, 2, 10, QLatin1Char('0'))
+                               .arg(t.Minutes, 2, 10, QLatin1Char('0'))
+                               .arg(t.Seconds, 2, 10, QLatin1Char('0'));
+    return FileNameOnly(path) + QLatin1Char(';') + when + QLatin1Char(';') + length;
+}
+
+} // namespace
+
+VideoGraph* TfrmMain::Graph() const {
+    return w_.frmVideoInterventi ? w_.frmVideoInterventi->FilterGraph1.get() : nullptr;
+}
+
+void TfrmMain::SetSyncLed(bool lit) {
+    VrLedEsisteFileWordSync->setActive(lit);
+    VrLedEsisteFileWordSync->setToolTip(lit ? kLedLitHint : kLedDarkHint);
+}
+
+void TfrmMain::btnFileClick() {
+    if (!player_ || !player_->ready()) {
+        dialogs().message(this, QStringLiteral("Non posso aprire nessun file (Decoder non pronto)"),
+                          QStringLiteral("Kestrova"), MsgIcon::None);
+        return;
+    }
+    const std::optional<QStringList> chosen = dialogs().openFiles(this, OpenDialogFilter);
+    if (!chosen || chosen->isEmpty())
+        return;
+    ChiudeTutto();
+    WS.MediaFiles.clear();
+    CaricaScalettaFileMedia(*chosen);
+    ImpostaFileAttuale(chosen->first());
+    if (w_.frmFileAudio)
+        w_.frmFileAudio->ListBoxFile->setEnabled(true);
+}
+
+void TfrmMain::ImpostaFileAttuale(const QString& path) {
+    // Resets.
+    BtnSinc->setEnabled(false);
+    WS.CursorIndicatorActive = false;
+    SetSyncLed(false);
+    WS.SyncArmed = false;
+    WS.MediaKind.clear();
+    if (w_.FormShape)
+        w_.FormShape->close();
+    WS.CurrentMediaPath = path;
+    WS.LoadedMediaPath = path;
+    if (VideoGraph* graph = Graph()) {
+        graph->clearGraph();
+        graph->setActive(false);
+    }
+    player_->close();
+    WS.SyncFileLoaded = false;
+    WS.SyncLines.clear();
+    if (w_.FormCtrlRowSync)
+        w_.FormCtrlRowSync->ClearRows();
+
+    // Kind and media.
+    WS.MediaKind = TipoMedia(path);
+    if (WS.MediaKind == kSoloAudio) {
+        if (player_->open(path)) {
+            SliderPosition->setMaximum(static_cast<int>(player_->playLength()));
+            WS.AudioChannel = player_->channel();
+            EditKbps->setValue(player_->bitRate());
+            EditHz->setValue(player_->sampleRate());
+            WS.SampleRate = player_->sampleRate();
+            player_->setVolume(WS.Volume);
+        }
+        VisChiParla_Time(player_->playLength());
+    } else if (WS.MediaKind == kAudioVideo) {
+        int64_t stop = 0;
+        if (VideoGraph* graph = Graph()) {
+            if (!graph->active())
+                graph->setActive(true);
+            graph->setActive(false);
+            graph->setActive(true);
+            graph->clearGraph();
+            graph->renderFile(path);
+            stop = graph->hasSeeking() ? graph->stopPosition() : 0;
+            graph->setVolume(std::min(WS.Volume * 100, 10000));
+        }
+        SliderPosition->setMaximum(static_cast<int>(stop / 10000));
+        EditKbps->setValue(0);
+        EditHz->setValue(0);
+        VisChiParla_Time(stop);
+    }
+    WS.DocumentPath = CompanionPath(path, QStringLiteral(".doc"));
+    EditFile->setText(FileNameOnly(path));
+    SliderPosition->setValue(0);
+    btnPlay->setEnabled(true);
+    WS.MediaOpen = true;
+
+    // Companions.
+    const bool audio = WS.MediaKind == kSoloAudio;
+    if (audio || WS.MediaKind == kAudioVideo) {
+        const QString interventions = CompanionPath(path, audio ? ".iar" : ".ivr");
+        const QString header = CompanionPath(path, QStringLiteral(".fii"));
+        WS.SyncFilePath = CompanionPath(path, audio ? ".saw" : ".svw");
+        if (QFileInfo::exists(WS.SyncFilePath)) {
+            WS.SyncFileLoaded = true;
+            SetSyncLed(true);
+            LeggeListaWordSync(WS.SyncFilePath);
+            if (WS.SyncPositions.isEmpty()) {
+                WS.SyncFileLoaded = false;
+                SetSyncLed(false);
+            }
+        } else {
+            WS.SyncFileLoaded = false;
+        }
+        if (QFileInfo::exists(interventions)) {
+            WS.InterventionsLoaded = true;
+            LeggeLista(interventions);
+            if (WS.InterventionTimes.isEmpty())
+                WS.InterventionsLoaded = false;
+            else if (audio)
+                mnuVisScalettaInterventiClick();
+        } else {
+            WS.InterventionsLoaded = false;
+        }
+        LeggeIntestazione(header);
+        if (!audio)
+            mnuVisScalettaInterventiClick();
+    }
+
+    // The transcript.
+    if (QFileInfo::exists(WS.DocumentPath)) {
+        ConnectWord();
+        BtnSinc->setEnabled(true);
+        mnuVisIndicatoreCursoreTesto->setEnabled(true);
+        WS.CursorIndicatorActive = WS.CursorIndicatorOn;
+        if (!WS.CursorIndicatorActive && w_.FormShape)
+            w_.FormShape->close();
+        if (WordApp)
+            WordApp->bringToFront(WS.WordWindow);
+        SendKeyStroke(vk::Down, 0, true);
+        SendKeyStroke(vk::Home, 0, true);
+    } else {
+        mnuVisIndicatoreCursoreTesto->setEnabled(false);
+        BtnSinc->setEnabled(false);
+        if (w_.FormShape)
+            w_.FormShape->close();
+    }
+    MatrixChiParla->setText(QString());
+}
+
+void TfrmMain::CaricaScalettaFileMedia(const QStringList& files) {
+    if (!w_.frmFileAudio)
+        return;
+    ColumnListBox* list = w_.frmFileAudio->ListBoxFile;
+    list->clear();
+    for (const QString& path : files) {
+        if (path.startsWith(QLatin1Char('#')))
+            continue;
+        if (!IsListedMediaExtension(path)) {
+            dialogs().message(this,
+                              QStringLiteral("Spiacente! Il file ") + FileNameOnly(path) +
+                                  QStringLiteral(" non è supportato."),
+                              QStringLiteral("Verbalux"), MsgIcon::None);
+            continue;
+        }
+        const QString kind = TipoMedia(path);
+        int64_t length = 0;
+        if (kind == kSoloAudio) {
+            if (!player_->open(path))
+                continue;
+            length = player_->playLength();
+        } else if (kind == kAudioVideo) {
+            if (!QFileInfo::exists(path))
+                continue;
+            if (VideoGraph* graph = Graph()) {
+                if (!graph->active())
+                    graph->setActive(true);
+                graph->setActive(false);
+                graph->setActive(true);
+                graph->clearGraph();
+                graph->renderFile(path);
+                length = graph->hasSeeking() ? graph->duration() / 10000 : 0;
+            }
+        }
+        list->addRow(MediaListLine(path, length));
+        WS.MediaFiles.append(path);
+    }
+}
+
+void TfrmMain::ListBoxFileClick() {
+    if (!w_.frmFileAudio)
+        return;
+    const int i = w_.frmFileAudio->ListBoxFile->itemIndex();
+    if (i < 0 || i >= WS.MediaFiles.size())
+        return;
+    ImpostaFileAttuale(WS.MediaFiles.at(i));
+}
+
+} // namespace verbalux

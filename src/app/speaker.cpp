@@ -1,0 +1,85 @@
+// The elapsed-time counters and the current speaker.
+
+#include "app/FormMain.h"
+#include "codec/Ansi.h"
+#include "vis/TimeParts.h"
+#include "widgets/ColumnListBox.h"
+#include "widgets/LedMatrix.h"
+#include "widgets/LedNumber.h"
+#include "windows/UnitInterventi.h"
+#include "windows/UnitVideoInterventi.h"
+
+#include <limits>
+
+namespace verbalux {
+
+namespace {
+
+constexpr int64_t kNoneDue = std::numeric_limits<int64_t>::max();
+
+} // namespace
+
+void TfrmMain::VisChiParla_Time(int64_t position) {
+    uint32_t ms = 0;
+    if (WS.MediaKind == kSoloAudio) {
+        if (WS.InterventionsLoaded)
+            ChiParla(position * static_cast<int64_t>(static_cast<uint32_t>(WS.SampleRate)));
+        ms = static_cast<uint32_t>(position);
+    } else if (WS.MediaKind == kAudioVideo) {
+        if (WS.InterventionsLoaded)
+            ChiParla(position);
+        ms = static_cast<uint32_t>(position / 10000);
+    } else {
+        return;
+    }
+    const TimeParts t = SplitMilliseconds(ms);
+    VrNumTraHH->setValue(static_cast<int>(std::min<uint32_t>(t.Hours, 99)));
+    VrNumTraMM->setValue(static_cast<int>(t.Minutes));
+    VrNumTraSS->setValue(static_cast<int>(t.Seconds));
+    VrNumTraFS->setValue(static_cast<int>(t.Milliseconds));
+}
+
+void TfrmMain::ChiParla(int64_t t) {
+    const QList<int64_t>& times = WS.InterventionTimes;
+    if (times.isEmpty())
+        return;
+    ColumnListBox* list = nullptr;
+    if (WS.MediaKind == kSoloAudio && w_.frmInterventi)
+        list = w_.frmInterventi->ListBoxInterventi;
+    else if (WS.MediaKind == kAudioVideo && w_.frmVideoInterventi)
+        list = w_.frmVideoInterventi->ListBoxInterventi;
+    auto show = [&](int i) {
+        if (list)
+            list->setItemIndex(i);
+        MatrixChiParla->setText(AnsiToQString(WS.InterventionLabels.value(i)));
+    };
+    const int count = static_cast<int>(times.size());
+
+    // Before the first intervention.
+    if (times.first() > t) {
+        if (list)
+            list->setItemIndex(-1);
+        MatrixChiParla->setText(QString());
+        return;
+    }
+    // The slider is moving: walk from the start.
+    if (WS.SliderTracking) {
+        for (int i = 0; i < count && times.at(i) < t; ++i) {
+            show(i);
+            WS.NextInterventionIndex = i + 1;
+            WS.NextInterventionTime = i + 1 < count ? times.at(i + 1) : kNoneDue;
+        }
+        return;
+    }
+    // Normal playback: at most one step per update.
+    if (t <= WS.NextInterventionTime)
+        return;
+    if (WS.NextInterventionIndex >= 0 && WS.NextInterventionIndex < count)
+        show(WS.NextInterventionIndex);
+    ++WS.NextInterventionIndex;
+    WS.NextInterventionTime = WS.NextInterventionIndex >= 0 && WS.NextInterventionIndex < count
+                                  ? times.at(WS.NextInterventionIndex)
+                                  : kNoneDue;
+}
+
+} // namespace verbalux

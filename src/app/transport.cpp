@@ -1,0 +1,268 @@
+// Play, pause, stop, the position slider, the position clocks and the volume,
+// for the audio player and for the video graph.
+
+#include "app/FormMain.h"
+#include "widgets/ColumnListBox.h"
+#include "widgets/LedNumber.h"
+#include "windows/UnitFileAudio.h"
+#include "windows/UnitVideoInterventi.h"
+
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include <limits>
+
+namespace verbalux {
+
+namespace {
+
+const QString kHintPause = QStringLiteral("Pausa");
+const QString kHintResume = QStringLiteral("Riprende");
+
+} // namespace
+
+void TfrmMain::btnPlayClick() {
+    if (WS.MediaKind == kSoloAudio) {
+        switch (player_->mode()) {
+        case TPlayerMode::plmReady:
+        case TPlayerMode::plmStopped:
+            player_->play();
+            btnPause->setToolTip(kHintPause);
+            AudioPlayerStart();
+            if (w_.frmFileAudio)
+                w_.frmFileAudio->ListBoxFile->setEnabled(false);
+            break;
+        case TPlayerMode::plmPaused:
+            player_->play();
+            btnPause->setToolTip(kHintPause);
+            AudioPlayerRestart();
+            break;
+        default:
+            break;
+        }
+    } else if (WS.MediaKind == kAudioVideo) {
+        if (VideoGraph* graph = Graph())
+            graph->run();
+        btnPlay->setEnabled(false);
+        btnFile->setEnabled(false);
+        btnStop->setEnabled(true);
+        btnPause->setEnabled(true);
+        SliderPosition->setEnabled(true);
+        WS.NextInterventionIndex = 0;
+        WS.VideoRunning = true;
+        TimerVideo->start();
+    }
+    if (WS.InterventionsLoaded) {
+        WS.NextInterventionTime = WS.NextInterventionIndex < WS.InterventionTimes.size()
+                                      ? WS.InterventionTimes.at(WS.NextInterventionIndex)
+                                      : std::numeric_limits<int64_t>::max();
+    }
+}
+
+void TfrmMain::btnPauseClick() {
+    if (WS.MediaKind == kSoloAudio) {
+        switch (player_->mode()) {
+        case TPlayerMode::plmPlaying:
+            player_->pause();
+            AudioPlayerPause();
+            break;
+        case TPlayerMode::plmPaused:
+            player_->play();
+            btnPause->setToolTip(kHintPause);
+            break;
+        default:
+            AudioPlayerPause();
+            break;
+        }
+    } else if (WS.MediaKind == kAudioVideo) {
+        VideoGraph* graph = Graph();
+        if (WS.VideoRunning) {
+            if (graph)
+                graph->pause();
+            btnPause->setToolTip(kHintResume);
+            btnPlay->setEnabled(true);
+            WS.VideoRunning = false;
+            TimerVideo->stop();
+        } else {
+            if (graph)
+                graph->run();
+            btnPause->setToolTip(kHintPause);
+            btnPlay->setEnabled(false);
+            WS.VideoRunning = true;
+            TimerVideo->start();
+        }
+    }
+}
+
+void TfrmMain::btnStopClick() {
+    if (w_.frmFileAudio)
+        w_.frmFileAudio->ListBoxFile->setEnabled(true);
+    if (WS.MediaKind == kSoloAudio) {
+        player_->stop();
+        AudioPlayerStop();
+    } else if (WS.MediaKind == kAudioVideo) {
+        if (VideoGraph* graph = Graph())
+            graph->stop();
+        SliderPosition->setValue(0);
+        VisChiParla_Time(0);
+        TimerVideo->stop();
+        btnFile->setEnabled(true);
+        btnPlay->setEnabled(true);
+        btnStop->setEnabled(false);
+        btnPause->setToolTip(kHintPause);
+        btnPause->setEnabled(false);
+        WS.VideoRunning = false;
+    }
+}
+
+void TfrmMain::AudioPlayerStart() {
+    btnPlay->setEnabled(false);
+    btnFile->setEnabled(false);
+    btnStop->setEnabled(true);
+    btnPause->setEnabled(true);
+    SliderPosition->setEnabled(true);
+    WS.NextInterventionIndex = 0;
+    WS.MediaOpen = true;
+    if (WS.InterventionsLoaded && !WS.InterventionTimes.isEmpty())
+        WS.NextInterventionTime = WS.InterventionTimes.first();
+}
+
+void TfrmMain::AudioPlayerStop() {
+    player_->setPosition(0);
+    SliderPosition->setValue(0);
+    VisChiParla_Time(0);
+    ShowBackground();
+    btnFile->setEnabled(true);
+    btnPlay->setEnabled(true);
+    btnStop->setEnabled(false);
+    btnPause->setToolTip(kHintPause);
+    btnPause->setEnabled(false);
+    WS.MediaOpen = false;
+    WS.NextInterventionIndex = 0;
+    if (WS.InterventionsLoaded && !WS.InterventionTimes.isEmpty())
+        WS.NextInterventionTime = WS.InterventionTimes.first();
+}
+
+void TfrmMain::AudioPlayerPause() {
+    ShowBackground();
+    btnPause->setToolTip(kHintResume);
+    btnPlay->setEnabled(true);
+}
+
+void TfrmMain::AudioPlayerRestart() {
+    btnPause->setToolTip(kHintPause);
+    btnPlay->setEnabled(false);
+}
+
+void TfrmMain::BASSPlayer1NewFFTData(const TBandOut& bands) {
+    // The audio position clock.
+    if (!WS.SliderTracking) {
+        SliderPosition->setValue(static_cast<int>(player_->position()));
+        VisChiParla_Time(player_->position());
+    }
+    Q_UNUSED(bands);
+}
+
+void TfrmMain::BASSPlayer1PlayEnd() {
+    player_->close();
+    AudioPlayerStop();
+    if (!player_->open(WS.LoadedMediaPath))
+        return;
+    SliderPosition->setMaximum(static_cast<int>(player_->playLength()));
+    WS.AudioChannel = player_->channel();
+    EditKbps->setValue(player_->bitRate());
+    EditHz->setValue(player_->sampleRate());
+    WS.SampleRate = player_->sampleRate();
+    VisChiParla_Time(player_->playLength());
+}
+
+void TfrmMain::TimerVideoTimer() {
+    if (WS.MediaKind != kAudioVideo || WS.SliderTracking)
+        return;
+    VideoGraph* graph = Graph();
+    if (!graph || !graph->hasSeeking())
+        return;
+    const int64_t p = graph->currentPosition();
+    SliderPosition->setValue(static_cast<int>(p / 10000));
+    VisChiParla_Time(p);
+}
+
+void TfrmMain::WordStep() {
+    // Without a linked word processor there is no caret to move.
+    if (!WS.SyncFileLoaded || WS.LastHighlight || !WordApp)
+        return;
+    WordApp->setSelectionStart(0);
+    WordApp->setSelectionEnd(0);
+    WS.LastHighlight = WordApp->selectionRange();
+}
+
+void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {
+    WordStep();
+    switch (code) {
+    case TScrollCode::scLineUp:
+    case TScrollCode::scLineDown:
+    case TScrollCode::scPageUp:
+    case TScrollCode::scPageDown:
+    case TScrollCode::scTrack:
+        WS.SliderTracking = true;
+        break;
+    default:
+        WS.SliderTracking = false;
+        break;
+    }
+    if (WS.MediaKind == kSoloAudio) {
+        VisChiParla_Time(scrollPos);
+        if (code == TScrollCode::scEndScroll && player_->seekable())
+            player_->setPosition(scrollPos);
+    } else if (WS.MediaKind == kAudioVideo) {
+        VideoGraph* graph = Graph();
+        // A slider without range has no valid target: nothing to seek to.
+        if (graph && graph->state() != GraphState::Stopped && graph->hasSeeking() &&
+            SliderPosition->maximum() > 0) {
+            const int64_t s = graph->stopPosition();
+            const int64_t t = s * scrollPos / SliderPosition->maximum();
+            if (code == TScrollCode::scEndScroll)
+                graph->setPositions(t);
+            VisChiParla_Time(t);
+        }
+    }
+    WS.NextInterventionIndex = 0;
+}
+
+void TfrmMain::MySliderPositionScroll(int position) {
+    WordStep();
+    if (WS.MediaKind == kSoloAudio) {
+        VisChiParla_Time(position);
+        if (player_->seekable())
+            player_->setPosition(position);
+    } else if (WS.MediaKind == kAudioVideo) {
+        VideoGraph* graph = Graph();
+        if (graph && graph->state() != GraphState::Stopped && graph->hasSeeking() &&
+            SliderPosition->maximum() > 0) {
+            const int64_t s = graph->stopPosition();
+            const int64_t t = s * position / SliderPosition->maximum();
+            graph->setPositions(t);
+            VisChiParla_Time(t);
+        }
+    }
+    WS.NextInterventionIndex = 0;
+}
+
+void TfrmMain::tbVolumeChange() {
+    WS.Volume = tbVolume->value();
+    tbVolume->update();
+    StreamVolumeChange();
+}
+
+void TfrmMain::StreamVolumeChange() {
+    if (WS.MediaKind == kSoloAudio) {
+        player_->setVolume(WS.Volume);
+    } else if (WS.MediaKind == kAudioVideo) {
+        if (VideoGraph* graph = Graph())
+            graph->setVolume(std::min(WS.Volume * 100, 10000));
+    }
+}
+
+} // namespace verbalux

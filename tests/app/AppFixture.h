@@ -1,0 +1,62 @@
+#pragma once
+// The program's windows on fakes, with a folder for a recording's companions.
+
+#include "codec/Crypt32.h"
+#include "codec/ScrambledLineFile.h"
+#include "fakes/TestPlatform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace verbalux::fakes {
+
+class AppFixture : public ::testing::Test {
+protected:
+    TestPlatform fake;
+    ProgramWindows w;
+    QTemporaryDir dir;
+
+    TfrmMain& start() {
+        w = CreateWindows(fake.make());
+        return *w.frmMain;
+    }
+    TfrmMain& main() { return *w.frmMain; }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void writePlain(const QString& name, const QByteArray& data) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    // Each plain line scrambled with the key of its kind.
+    void writeScrambled(const QString& name, const QList<QByteArray>& plain,
+                        const KeyTriple& key) const {
+        QList<QByteArray> lines;
+        for (const QByteArray& p : plain)
+            lines << ScrambleLine(p, key);
+        ASSERT_TRUE(SaveScrambledLines(path(name), lines));
+    }
+    void writeSync(const QString& name, const QList<QByteArray>& plain) const {
+        writeScrambled(name, plain, kSyncFileKey);
+    }
+    void writeInterventions(const QString& name, const QList<QByteArray>& plain) const {
+        writeScrambled(name, plain, kInterventionsFileKey);
+    }
+    // A recording the fake player opens.
+    QString audio(const QString& name, FakeMedia media = {}) {
+        const QString p = path(name);
+        fake.audioMedia[p] = media;
+        writePlain(name, "fake audio");
+        return p;
+    }
+    QString video(const QString& name, int64_t length100ns) {
+        const QString p = path(name);
+        fake.videoFiles[p] = length100ns;
+        writePlain(name, "fake video");
+        return p;
+    }
+};
+
+} // namespace verbalux::fakes

@@ -1,0 +1,272 @@
+// Opening a recording with its companions, on fakes.
+
+#include "AppFixture.h"
+#include "app/MediaFiles.h"
+#include "widgets/ColumnListBox.h"
+#include "widgets/Led.h"
+#include "widgets/LedMatrix.h"
+#include "widgets/LedNumber.h"
+#include "windows/UnitFileAudio.h"
+#include "windows/UnitInterventi.h"
+#include "windows/UnitVideoInterventi.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace verbalux;
+using namespace verbalux::fakes;
+
+namespace {
+
+class Opening : public AppFixture {
+protected:
+    // seduta.mp3 (83,456 ms at 22,050 Hz) with every companion.
+    QString fullAudio() {
+        const QString mp3 = audio("seduta.mp3", {83456, 22050, 128, true});
+        writeSync("seduta.saw", {"1000,=0,=12", "2500,=13,=40"});
+        writeInterventions("seduta.iar", {"0, Presidente 00:00:00", "44100000, Relatore 00:00:01"});
+        writePlain("seduta.fii", "CONSIGLIO COMUNALE\r\nseconda riga");
+        writePlain("seduta.doc", "");
+        return mp3;
+    }
+    QStringList counters() {
+        TfrmMain& m = main();
+        return {QString::number(m.VrNumTraHH->value()), QString::number(m.VrNumTraMM->value()),
+                QString::number(m.VrNumTraSS->value()), QString::number(m.VrNumTraFS->value())};
+    }
+};
+
+} // namespace
+
+TEST(MediaFiles, KindAndCompanionNames) {
+    struct Case {
+        QString path, kind;
+    };
+    const Case cases[] = {
+        {"/a/SEDUTA.MP3", "SOLOAUDIO"},     {"/a/seduta.mp3", "SOLOAUDIO"},
+        {"/a/x.Wav", "SOLOAUDIO"},          {"/a/x.cda", "SOLOAUDIO"},
+        {"/a/x.divx", "AUDIOVIDEO"},        {"/a/x.VOB", "AUDIOVIDEO"},
+        {"/a/x.mpeg", "NO_AUDIO_NO_VIDEO"}, {"/a.b/noext", "NO_AUDIO_NO_VIDEO"},
+        {"/a/x.txt", "NO_AUDIO_NO_VIDEO"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TipoMedia(c.path), c.kind) << c.path.toStdString();
+    EXPECT_EQ(CompanionPath("/s/seduta12.mp3", ".doc"), QStringLiteral("/s/seduta12.doc"));
+    EXPECT_EQ(CompanionPath("/s.d/seduta", ".saw"), QStringLiteral("/s.d/seduta.saw"));
+    EXPECT_EQ(CompanionPath("/s/a.b.avi", ".svw"), QStringLiteral("/s/a.b.svw"));
+}
+
+TEST_F(Opening, AudioWithEveryCompanion) {
+    const QString mp3 = fullAudio();
+    fake.documentText = QStringLiteral("riga uno\nriga due");
+    TfrmMain& m = start();
+    m.ImpostaFileAttuale(mp3);
+
+    EXPECT_EQ(m.WS.MediaKind, QStringLiteral("SOLOAUDIO"));
+    EXPECT_EQ(m.SliderPosition->maximum(), 83456);
+    EXPECT_EQ(m.SliderPosition->value(), 0);
+    EXPECT_EQ(m.EditHz->value(), 22050);
+    EXPECT_EQ(m.EditKbps->value(), 128);
+    EXPECT_EQ(m.WS.SampleRate, 22050);
+    EXPECT_EQ(fake.audio->volume(), 127);
+    EXPECT_EQ(counters(), (QStringList{"0", "1", "23", "456"})); // the length
+    EXPECT_EQ(m.EditFile->text(), QStringLiteral("seduta.mp3"));
+    EXPECT_TRUE(m.btnPlay->isEnabled());
+    EXPECT_TRUE(m.WS.MediaOpen);
+
+    EXPECT_EQ(m.WS.SyncFilePath, path("seduta.saw"));
+    EXPECT_TRUE(m.WS.SyncFileLoaded);
+    EXPECT_TRUE(m.VrLedEsisteFileWordSync->active());
+    EXPECT_EQ(m.VrLedEsisteFileWordSync->toolTip(),
+              QStringLiteral("Esiste Precedente Sincronizzazione"));
+    EXPECT_EQ(m.WS.SyncPositions, (QList<int64_t>{1000, 2500}));
+    EXPECT_EQ(m.WS.SyncEnds, (QList<int64_t>{12, 40}));
+    EXPECT_TRUE(m.WS.SyncLines.isEmpty()); // loaded rows are not captured rows
+
+    EXPECT_TRUE(m.WS.InterventionsLoaded);
+    EXPECT_EQ(m.WS.InterventionTimes, (QList<int64_t>{0, 44100000}));
+    EXPECT_EQ(w.frmInterventi->ListBoxInterventi->count(), 2);
+    EXPECT_TRUE(w.frmInterventi->isVisible());
+    EXPECT_FALSE(m.mnuVisScalettaInterventi->isEnabled());
+    EXPECT_EQ(fake.appBars.at(w.frmInterventi.get())->currentEdge, AppBarEdge::Right);
+    EXPECT_FALSE(fake.appBars.at(w.frmInterventi.get())->hide);
+    EXPECT_EQ(m.MatrixIntestazioneInterventi->text(), QStringLiteral("CONSIGLIO COMUNALE"));
+    EXPECT_TRUE(m.MatrixChiParla->text().isEmpty());
+
+    WordState* word = fake.word();
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->openedPath, path("seduta.doc"));
+    EXPECT_TRUE(m.BtnSinc->isEnabled());
+    EXPECT_TRUE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
+    EXPECT_TRUE(word->calls.contains(QStringLiteral("bringToFront")));
+    ASSERT_EQ(word->pendingKeys.size(), 2u);
+    EXPECT_EQ(std::get<0>(word->pendingKeys[0]), vk::Down);
+    EXPECT_EQ(std::get<0>(word->pendingKeys[1]), vk::Home);
+    FakeWord::flushKeys(*word);
+    EXPECT_EQ(word->selStart, 9); // the start of the next line
+}
+
+TEST_F(Opening, VideoShowsItsWindowEvenWithoutInterventions) {
+    const QString avi = video("film.avi", 36'000'000'000LL);
+    TfrmMain& m = start();
+    m.ImpostaFileAttuale(avi);
+    EXPECT_EQ(m.WS.MediaKind, QStringLiteral("AUDIOVIDEO"));
+    EXPECT_EQ(m.SliderPosition->maximum(), 3'600'000);
+    EXPECT_EQ(m.EditKbps->value(), 0);
+    EXPECT_EQ(m.EditHz->value(), 0);
+    EXPECT_EQ(fake.video->volumeSet, 10000);
+    EXPECT_TRUE(fake.video->active());
+    EXPECT_TRUE(fake.video->calls.contains("render " + avi));
+    EXPECT_EQ(m.VrNumTraHH->value(), 1);
+    EXPECT_EQ(m.WS.SyncFilePath, path("film.svw"));
+    EXPECT_FALSE(m.WS.InterventionsLoaded);
+    EXPECT_TRUE(w.frmVideoInterventi->isVisible());
+    EXPECT_EQ(w.frmVideoInterventi->ListBoxInterventi->count(), 0);
+    EXPECT_FALSE(m.BtnSinc->isEnabled());
+    EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
+    EXPECT_EQ(fake.word(), nullptr);
+}
+
+TEST_F(Opening, UnsupportedFileStillLinksItsDocument) {
+    writePlain("note.txt", "x");
+    writePlain("note.doc", "");
+    TfrmMain& m = start();
+    m.SliderPosition->setMaximum(500);
+    m.ImpostaFileAttuale(path("note.txt"));
+    EXPECT_EQ(m.WS.MediaKind, QStringLiteral("NO_AUDIO_NO_VIDEO"));
+    EXPECT_FALSE(fake.audio->calls.filter("open").size());
+    EXPECT_EQ(m.SliderPosition->maximum(), 500);
+    EXPECT_TRUE(m.btnPlay->isEnabled());
+    EXPECT_NE(fake.word(), nullptr);
+    EXPECT_TRUE(m.BtnSinc->isEnabled());
+}
+
+TEST_F(Opening, BadOrEmptyCompanions) {
+    const QString mp3 = audio("a.mp3");
+    TfrmMain& m = start();
+
+    // A sync file with a bad last line: every row dropped, LED dark, path kept.
+    writeSync("a.saw", {"1,=2,=5", "3,=4,=x"});
+    m.ImpostaFileAttuale(mp3);
+    EXPECT_EQ(fake.dialogs.texts(),
+              QStringList{QStringLiteral("Errore! File di Sincronizzazione <Word> Errato.")});
+    EXPECT_FALSE(m.WS.SyncFileLoaded);
+    EXPECT_TRUE(m.WS.SyncPositions.isEmpty());
+    EXPECT_FALSE(m.VrLedEsisteFileWordSync->active());
+    EXPECT_EQ(m.VrLedEsisteFileWordSync->toolTip(),
+              QStringLiteral("Non Esiste Precedente Sincronizzazione"));
+    EXPECT_EQ(m.WS.SyncFilePath, path("a.saw"));
+
+    // An empty sync file and an interventions file with no entry: no message,
+    // no window; three good lines then a bad one: one message, three rows.
+    fake.dialogs.messages.clear();
+    writePlain("a.saw", "");
+    writePlain("a.iar", "\r\n");
+    writePlain("a.fii", "");
+    m.ImpostaFileAttuale(mp3);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_FALSE(m.WS.SyncFileLoaded);
+    EXPECT_FALSE(m.WS.InterventionsLoaded);
+    EXPECT_FALSE(w.frmInterventi->isVisible());
+    EXPECT_TRUE(m.MatrixIntestazioneInterventi->text().isEmpty());
+
+    writeInterventions("a.iar", {"1, A 00:00:01", "2, B 00:00:02", "3, C 00:00:03", "4 , D"});
+    m.ImpostaFileAttuale(mp3);
+    EXPECT_EQ(fake.dialogs.texts(), QStringList{QStringLiteral("Errore! File Interventi Errato.")});
+    EXPECT_EQ(w.frmInterventi->ListBoxInterventi->count(), 3);
+    EXPECT_TRUE(m.WS.InterventionTimes.isEmpty());
+    EXPECT_FALSE(m.WS.InterventionsLoaded);
+    EXPECT_FALSE(w.frmInterventi->isVisible());
+}
+
+TEST_F(Opening, FailedAudioOpenKeepsTheOldDisplays) {
+    const QString good = audio("good.mp3", {5000, 44100, 192, true});
+    writePlain("broken.mp3", "not audio");
+    TfrmMain& m = start();
+    m.ImpostaFileAttuale(good);
+    m.ImpostaFileAttuale(path("broken.mp3"));
+    EXPECT_EQ(m.SliderPosition->maximum(), 5000);
+    EXPECT_EQ(m.EditHz->value(), 44100);
+    EXPECT_EQ(counters(), (QStringList{"0", "0", "0", "0"}));
+    EXPECT_TRUE(m.btnPlay->isEnabled());
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+}
+
+TEST(InterventionRows, SplitTwoCharactersBeforeTheFirstColon) {
+    struct Case {
+        QString label, row;
+    };
+    const Case cases[] = {
+        {"Relatore 00:00:03", "Relatore ;00:00:03"},
+        {"Presidente", ";Presidente"},
+        {"ab:cd", ";ab:cd"},         // first colon is the third character
+        {"abc:de", "a;bc:de"},       // first colon is the fourth
+        {"x 1:2 3:4", "x; 1:2 3:4"}, // only the first colon counts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InterventionRowText(c.label), c.row) << c.label.toStdString();
+}
+
+TEST_F(Opening, InterventionTimesBeyond32BitsLoad) {
+    // A speaker after the first minute at 44,100 Hz lies past 2,147,483,647.
+    const QString mp3 = audio("lunga.mp3", {600000, 44100, 128, true});
+    writeInterventions("lunga.iar",
+                       {"00042, A 00:00:00", "2147483648, B 00:00:48", "26460000000, C 00:10:00"});
+    TfrmMain& m = start();
+    m.ImpostaFileAttuale(mp3);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_EQ(m.WS.InterventionTimes, (QList<int64_t>{42, 2147483648LL, 26460000000LL}));
+    EXPECT_EQ(m.WS.NextInterventionTime, 42);
+
+    writeInterventions("lunga.iar", {"9223372036854775808, Troppo 00:00:00"});
+    m.ImpostaFileAttuale(mp3);
+    EXPECT_EQ(fake.dialogs.texts(), QStringList{QStringLiteral("Errore! File Interventi Errato.")});
+    EXPECT_FALSE(m.WS.InterventionsLoaded);
+}
+
+TEST_F(Opening, OpenCommand) {
+    const QString a = audio("a.mp3", {3723000, 44100, 128, true});
+    writePlain("b.txt", "x");
+    const QString c = video("c.avi", 50'000'000);
+    TfrmMain& m = start();
+
+    // Cancelling changes nothing.
+    m.btnFileClick();
+    EXPECT_TRUE(m.WS.MediaKind.isEmpty());
+    EXPECT_TRUE(fake.audio->calls.isEmpty());
+
+    fake.dialogs.openAnswers.push_back(QStringList{a, path("b.txt"), c});
+    m.btnFileClick();
+    EXPECT_EQ(fake.dialogs.texts(),
+              QStringList{QStringLiteral("Spiacente! Il file b.txt non è supportato.")});
+    EXPECT_EQ(m.WS.MediaFiles, (QStringList{a, c}));
+    ColumnListBox* list = w.frmFileAudio->ListBoxFile;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->cell(0, 0), QStringLiteral("a.mp3"));
+    EXPECT_EQ(list->cell(0, 2), QStringLiteral("01:02:03"));
+    EXPECT_EQ(list->cell(1, 2), QStringLiteral("00:00:05"));
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(m.WS.CurrentMediaPath, a);
+    EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmReady);
+
+    // A click on the second line opens it without closing the rest first.
+    list->setItemIndex(1);
+    m.ListBoxFileClick();
+    EXPECT_EQ(m.WS.CurrentMediaPath, c);
+    EXPECT_EQ(m.WS.MediaKind, QStringLiteral("AUDIOVIDEO"));
+}
+
+TEST_F(Opening, OpenCommandWithoutEngine) {
+    TfrmMain& m = start();
+    fake.audio->version.clear();
+    fake.dialogs.openAnswers.push_back(QStringList{path("x.mp3")});
+    m.btnFileClick();
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text,
+              QStringLiteral("Non posso aprire nessun file (Decoder non pronto)"));
+    EXPECT_EQ(fake.dialogs.messages[0].caption, QStringLiteral("Kestrova"));
+    EXPECT_EQ(fake.dialogs.openAnswers.size(), 1u); // the dialog was never shown
+}
