@@ -1,5 +1,8 @@
 #include "codec/Records.h"
 
+#include "codec/Crypt32.h"
+#include "codec/ScrambledLineFile.h"
+
 #include <limits>
 
 namespace verbalux {
@@ -30,6 +33,19 @@ QByteArray FormatSyncRecord(const SyncRecord& record) {
     return QByteArray::number(static_cast<qlonglong>(record.position)) +
            ",=" + QByteArray::number(static_cast<qlonglong>(record.start)) +
            ",=" + QByteArray::number(static_cast<qlonglong>(record.end));
+}
+
+QByteArray ScrambleSyncRecord(const SyncRecord& record) {
+    const QByteArray position = QByteArray::number(static_cast<qlonglong>(record.position));
+    const QByteArray rest = ",=" + QByteArray::number(static_cast<qlonglong>(record.start)) +
+                            ",=" + QByteArray::number(static_cast<qlonglong>(record.end));
+    QByteArray scrambled;
+    for (int zeros = 0; zeros < 64; ++zeros) {
+        scrambled = ScrambleLine(QByteArray(zeros, '0') + position + rest, kSyncFileKey);
+        if (UnstorableReason(scrambled).isEmpty())
+            break;
+    }
+    return scrambled;
 }
 
 std::optional<SyncRecord> ParseSyncRecord(const QByteArray& line) {

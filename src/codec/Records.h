@@ -25,6 +25,11 @@ struct SyncRecord {
 };
 
 QByteArray FormatSyncRecord(const SyncRecord& record);
+// The scrambled line that stores the record: when the plain record's scrambled
+// form could not be read back (it would hold CR LF, be blank or hold
+// "CHARNULL"), the same numbers are written with leading zeros, which every
+// reader accepts, until the scrambled form is storable.
+QByteArray ScrambleSyncRecord(const SyncRecord& record);
 // Split at the first ",=" and the first ",=" after it; every field must be a
 // valid number for ParseDecimalInt64.
 std::optional<SyncRecord> ParseSyncRecord(const QByteArray& line);

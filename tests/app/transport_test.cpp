@@ -46,8 +46,7 @@ protected:
     }
     int ms() {
         TfrmMain& m = main();
-        return ((m.VrNumTraHH->value() * 60 + m.VrNumTraMM->value()) * 60 +
-                m.VrNumTraSS->value()) *
+        return ((m.VrNumTraHH->value() * 60 + m.VrNumTraMM->value()) * 60 + m.VrNumTraSS->value()) *
                    1000 +
                m.VrNumTraFS->value();
     }
@@ -124,9 +123,9 @@ TEST_F(Transport, SliderDragMovesCountersAndSeeksOnceAtTheEnd) {
         bool tracking;
     };
     const Step steps[] = {
-        {TScrollCode::scTrack, 1000, true},      {TScrollCode::scTrack, 4000, true},
-        {TScrollCode::scLineDown, 4001, true},   {TScrollCode::scPageUp, 4000, true},
-        {TScrollCode::scPosition, 4200, false},  {TScrollCode::scEndScroll, 4200, false},
+        {TScrollCode::scTrack, 1000, true},     {TScrollCode::scTrack, 4000, true},
+        {TScrollCode::scLineDown, 4001, true},  {TScrollCode::scPageUp, 4000, true},
+        {TScrollCode::scPosition, 4200, false}, {TScrollCode::scEndScroll, 4200, false},
     };
     for (const Step& s : steps) {
         int pos = s.pos;

@@ -1,7 +1,9 @@
 // Number fields and the plain records of the sync and interventions files.
 
 #include "codec/Ansi.h"
+#include "codec/Crypt32.h"
 #include "codec/Records.h"
+#include "codec/ScrambledLineFile.h"
 
 #include <gtest/gtest.h>
 
@@ -54,4 +56,26 @@ TEST(Ansi, Windows1252RoundTrip) {
     EXPECT_EQ(AnsiToQString(QStringToAnsi(text)), text);
     EXPECT_EQ(QStringToAnsi(QStringLiteral("\u20AC")), QByteArray("\x80"));
     EXPECT_EQ(QStringToAnsi(QStringLiteral("\U0001F600")), QByteArray("??"));
+}
+
+TEST(Records, SyncRowsAreAlwaysStoredSoTheyReadBack) {
+    // About one row in four thousand scrambles into a form with CR LF in it,
+    // which would split the row in two and make the whole file unreadable.
+    int found = 0;
+    for (int64_t i = 0; i < 200000 && found < 3; ++i) {
+        const SyncRecord r{i * 37, i, i + 40};
+        if (UnstorableReason(ScrambleLine(FormatSyncRecord(r), kSyncFileKey)).isEmpty())
+            continue;
+        ++found;
+        const QByteArray stored = ScrambleSyncRecord(r);
+        EXPECT_TRUE(UnstorableReason(stored).isEmpty());
+        const QList<QByteArray> read = SplitScrambledLines(stored + "\r\n");
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(ParseSyncRecord(UnscrambleLine(read[0], kSyncFileKey)), r);
+    }
+    EXPECT_EQ(found, 3);
+    // A storable row is written exactly as formatted.
+    const SyncRecord plain{83456, 1200, 1262};
+    EXPECT_EQ(UnscrambleLine(ScrambleSyncRecord(plain), kSyncFileKey),
+              QByteArray("83456,=1200,=1262"));
 }
