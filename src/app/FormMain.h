@@ -43,6 +43,9 @@ class TfrmVideoInterventi;
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
 
+// Replaces tabs, an LF before a CR, and CRs by `width` spaces each.
+QString CleanRowText(QString text, uint8_t width);
+
 // The two columns of an intervention's row, "Intervento;Momento", split two
 // characters before the label's first colon.
 QString InterventionRowText(const QString& label);
@@ -139,13 +142,34 @@ public:
     void LeggeIntestazione(const QString& path);
     void mnuVisScalettaInterventiClick();
 
-    // --- the sync file (sync.cpp)
+    // --- sync capture, the sync file and re-highlighting (sync.cpp)
+    void BtnSincClick();
     void LeggeListaWordSync(const QString& path);
+    void btnCaricaRigheClick();
+    void btnCancellaRigaEvidenziataClick();
+    void btnCtrlRigheClick();
+    void dxfTimerRicaricaRigheEndOfTime();
+    // Writes SyncLines to the sync file; throws when it cannot.
+    void SaveSyncLines();
+
+    // --- text-cursor indicator and pointer lock (pointer.cpp)
+    void mnuVisIndicatoreCursoreTestoClick();
+    void miAgganciaMouseClick();
+    void BtnSincMouseLeave();
+    PointerLock* pointerLock() const { return pointerLock_.get(); }
 
     // --- word-processor link (wordlink.cpp)
     void ConnectWord();
     void DisconnectWord();
     void SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended);
+    void WordApplicationEventsDocumentOpen();
+    bool WordApplicationEventsDocumentBeforeClose();
+    bool WordApplicationEventsDocumentBeforeSave();
+    void WordApplicationEventsWindowActivate();
+    void WordApplicationEventsWindowDeactivate();
+    // The selection report that records a sync row (sync.cpp).
+    void WordApplicationEventsWindowSelectionChange();
+    // The word processor's events; an error ends the handler and is reported.
     void DocumentOpen() override;
     bool DocumentBeforeClose() override;
     bool DocumentBeforeSave() override;
@@ -210,6 +234,8 @@ private:
     void BuildControls();
     void ConnectControls();
     void WordStep();
+    // Holds the pointer on "Sincronizza" again (Confine, then Centre).
+    void LockPointerOnSync();
     void SetSyncLed(bool lit);
     QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
 
@@ -218,7 +244,10 @@ private:
     std::unique_ptr<AudioPlayer> player_;
     std::unique_ptr<AppBar> appBar_;
     std::unique_ptr<Updater> updater_;
+    std::unique_ptr<PointerLock> pointerLock_;
     bool terminated_ = false;
+    // Where the caret stood when an empty line was last skipped.
+    int32_t emptyLineSkippedAt_ = -1;
     bool closed_ = false;
 };
 

@@ -307,6 +307,16 @@ void TfrmMain::ConnectControls() {
     on(tbVolume, &QSlider::valueChanged, &TfrmMain::tbVolumeChange);
     on(TimerVideo, &QTimer::timeout, &TfrmMain::TimerVideoTimer);
     on(mnuVisScalettaInterventi, &QAction::triggered, &TfrmMain::mnuVisScalettaInterventiClick);
+    on(BtnSinc, &QPushButton::clicked, &TfrmMain::BtnSincClick);
+    on(btnCaricaRighe, &QToolButton::clicked, &TfrmMain::btnCaricaRigheClick);
+    on(btnCancellaRigaEvidenziata, &QToolButton::clicked,
+       &TfrmMain::btnCancellaRigaEvidenziataClick);
+    on(btnCtrlRighe, &QToolButton::clicked, &TfrmMain::btnCtrlRigheClick);
+    on(dxfTimerRicaricaRighe, &QTimer::timeout, &TfrmMain::dxfTimerRicaricaRigheEndOfTime);
+    on(mnuVisIndicatoreCursoreTesto, &QAction::triggered,
+       &TfrmMain::mnuVisIndicatoreCursoreTestoClick);
+    on(miAgganciaMouse, &QAction::triggered, &TfrmMain::miAgganciaMouseClick);
+    BtnSinc->installEventFilter(this);
 
     // The slider reports what moved it; the end of a scroll comes with the release.
     connect(SliderPosition, &QAbstractSlider::actionTriggered, this, [this](int action) {
@@ -343,6 +353,16 @@ void TfrmMain::ConnectControls() {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BtnSinc) {
+        if (event->type() == QEvent::Enter) {
+            BtnSinc->setStyleSheet(
+                QStringLiteral("font-weight: bold; color: black; background: yellow;"));
+        } else if (event->type() == QEvent::Leave) {
+            BtnSinc->setStyleSheet(
+                QStringLiteral("font-weight: bold; color: black; background: skyblue;"));
+            Guard([this] { BtnSincMouseLeave(); });
+        }
+    }
     if (watched == SliderPosition && event->type() == QEvent::MouseButtonRelease &&
         SliderPosition->isEnabled()) {
         const bool dragging = SliderPosition->isSliderDown();
@@ -411,6 +431,8 @@ void TfrmMain::FormCreate() {
     }
     // B.14
     LabelVersione->setText(WS.ProgramVersion);
+    if (platform_.createPointerLock)
+        pointerLock_ = platform_.createPointerLock();
     // B.15
     WS.MediaOpen = false;
     WS.MediaFiles.clear();

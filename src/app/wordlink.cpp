@@ -59,20 +59,21 @@ void TfrmMain::SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended) {
         WordApp->sendKeyStroke(key, modifiers, extended);
 }
 
-void TfrmMain::DocumentOpen() {
+void TfrmMain::WordApplicationEventsDocumentOpen() {
     if (WordApp)
         WS.WordWindow = WordApp->mainWindow();
 }
 
-bool TfrmMain::DocumentBeforeClose() {
+// While linked nobody may close or save the document.
+bool TfrmMain::WordApplicationEventsDocumentBeforeClose() {
     return true;
 }
 
-bool TfrmMain::DocumentBeforeSave() {
+bool TfrmMain::WordApplicationEventsDocumentBeforeSave() {
     return true;
 }
 
-void TfrmMain::WindowActivate() {
+void TfrmMain::WordApplicationEventsWindowActivate() {
     if (!WS.CursorIndicatorOn)
         return;
     WS.CursorIndicatorActive = true;
@@ -80,7 +81,7 @@ void TfrmMain::WindowActivate() {
         w_.FormShape->show();
 }
 
-void TfrmMain::WindowDeactivate() {
+void TfrmMain::WordApplicationEventsWindowDeactivate() {
     if (!WS.CursorIndicatorOn)
         return;
     WS.CursorIndicatorActive = false;
@@ -88,8 +89,28 @@ void TfrmMain::WindowDeactivate() {
         w_.FormShape->close();
 }
 
+void TfrmMain::DocumentOpen() {
+    Guard([this] { WordApplicationEventsDocumentOpen(); });
+}
+
+bool TfrmMain::DocumentBeforeClose() {
+    return WordApplicationEventsDocumentBeforeClose();
+}
+
+bool TfrmMain::DocumentBeforeSave() {
+    return WordApplicationEventsDocumentBeforeSave();
+}
+
+void TfrmMain::WindowActivate() {
+    Guard([this] { WordApplicationEventsWindowActivate(); });
+}
+
+void TfrmMain::WindowDeactivate() {
+    Guard([this] { WordApplicationEventsWindowDeactivate(); });
+}
+
 void TfrmMain::WindowSelectionChange() {
-    // Selection reports drive the sync capture, which builds on this link.
+    Guard([this] { WordApplicationEventsWindowSelectionChange(); });
 }
 
 } // namespace verbalux

@@ -84,6 +84,8 @@ public:
     virtual int32_t selectionEnd() = 0;
     virtual void setSelectionStart(int32_t offset) = 0;
     virtual void setSelectionEnd(int32_t offset) = 0;
+    // The selected text; for an insertion point (start == end), as in Word, the
+    // one character after it ("\n" at a paragraph's end, empty at the very end).
     virtual QString selectionText() = 0;
     virtual WordRange selectionRange() = 0;
 

@@ -24,15 +24,17 @@ sleep 0.5
 XDG_RUNTIME_DIR="$tmp" "$exe" >"$tmp/out.log" 2>&1 &
 vpid=$!
 
+# The window manager may take a moment to place the bar, more on a busy machine.
 geometry=""
-for _ in $(seq 100); do
+for _ in $(seq 150); do
   geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"Verbalux": \("verbalux"/ {print $(NF-1), $NF}' | head -1)
-  [ -n "$geometry" ] && break
+  # Size and absolute position; the position relative to a frame varies.
+  case "$geometry" in 1280x80+*" +0+720") break ;; esac
   sleep 0.1
 done
 echo "bar: $geometry"
 case "$geometry" in
-  "1280x80+0+0 +0+720") ;;
+  1280x80+*" +0+720") ;;
   *) echo "FAIL: the bar is not docked at the bottom, 80 px high"; cat "$tmp/out.log"; exit 1 ;;
 esac
 workarea=$(xprop -root _NET_WORKAREA | sed 's/.*= //' | cut -d, -f1-4)

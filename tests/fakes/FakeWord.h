@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 #include <vector>
 
 namespace verbalux::fakes {
@@ -97,7 +98,8 @@ public:
     }
     QString selectionText() override {
         check("selectionText");
-        return s_.text.mid(s_.selStart, s_.selEnd - s_.selStart);
+        const int32_t length = s_.selEnd > s_.selStart ? s_.selEnd - s_.selStart : 1;
+        return s_.text.mid(s_.selStart, length);
     }
     WordRange selectionRange() override {
         check("selectionRange");
@@ -127,7 +129,9 @@ public:
 
     // Runs the keys sent so far, each followed by one selection report.
     static void flushKeys(WordState& s) {
-        while (!s.pendingKeys.empty()) {
+        for (int guard = 0; !s.pendingKeys.empty(); ++guard) {
+            if (guard > 10000)
+                throw std::logic_error("the program keeps sending keys");
             auto [key, mods, ext] = s.pendingKeys.front();
             s.pendingKeys.pop_front();
             apply(s, key, mods);
