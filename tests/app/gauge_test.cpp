@@ -1,7 +1,7 @@
 // The sound gauge on the bar, driven on fakes: its set-up, the double click
 // that changes the mode, and one frame in each mode.
 
-#include "fakes/TestPlatform.h"
+#include "AppFixture.h"
 #include "widgets/PaintBox.h"
 
 #include <QTest>
@@ -12,15 +12,8 @@ using namespace verbalux::fakes;
 
 namespace {
 
-class Gauge : public ::testing::Test {
+class Gauge : public AppFixture {
 protected:
-    TestPlatform fake;
-    ProgramWindows w;
-
-    TfrmMain& start() {
-        w = CreateWindows(fake.make());
-        return *w.frmMain;
-    }
     static QRgb At(const TfrmMain& m, int x, int y) {
         return m.GaugePaintBox->surface().pixel(x, y);
     }
@@ -119,4 +112,23 @@ TEST_F(Gauge, SpectrumComposesOnTheFramePictureAndKeepsThePeaks) {
     m.DrawGauge(bands);
     EXPECT_EQ(At(m, 2, 0), qRgb(192, 192, 192));
     EXPECT_EQ(m.WS.BandPeakAges[0], 1);
+}
+
+TEST_F(Gauge, PlayingAudioDrawsEachSpectrumEventAndStoppingEmptiesTheGauge) {
+    const QString mp3 = audio("s.mp3");
+    TfrmMain& m = start();
+    m.ImpostaFileAttuale(mp3);
+    m.btnPlayClick();
+    fake.audio->advance(25, FullBands());
+    EXPECT_EQ(At(m, 40, 12), kWhite); // the silent oscilloscope trace
+    m.btnPauseClick();
+    EXPECT_TRUE(ShowsBackground(m));
+
+    m.WS.VisMode = 2;
+    m.btnPauseClick(); // resumes
+    fake.audio->advance(25, FullBands());
+    EXPECT_EQ(m.GaugePaintBox->surface(), m.WS.FrameImage);
+    m.btnStopClick();
+    EXPECT_TRUE(ShowsBackground(m));
+    EXPECT_FLOAT_EQ(m.WS.BandPeaks[24], 24.01f);
 }
