@@ -27,12 +27,14 @@ TScope::TScope(int width, int height, int amplitude)
     picture_.fill(back_);
 }
 
-void TScope::CopyTo(PaintBox& target) const {
-    target.drawImage(0, 0, picture_);
+void TScope::Draw(PaintBox& dc, QByteArrayView buffer, int cy, int x) {
+    Render(buffer, cy, x);
+    dc.drawImage(0, 0, picture_);
 }
 
-void TScope::CopyTo(QImage& target) const {
-    CopyPixels(target, 0, 0, picture_);
+void TScope::Draw(QImage& dc, QByteArrayView buffer, int cy, int x) {
+    Render(buffer, cy, x);
+    CopyPixels(dc, 0, 0, picture_);
 }
 
 } // namespace verbalux

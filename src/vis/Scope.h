@@ -33,10 +33,14 @@ public:
     QRgb lineColor() const { return line_; }
     const QImage& picture() const { return picture_; }
 
+    // Composes the picture from the sample data on a cleared picture, then
+    // copies it to (0, 0) of the target with its own size. x is the trace's
+    // left end or the figure's centre.
+    void Draw(PaintBox& dc, QByteArrayView buffer, int cy, int x);
+    void Draw(QImage& dc, QByteArrayView buffer, int cy, int x);
+
 protected:
-    // Copies the picture to (0, 0) of the target with its own size.
-    void CopyTo(PaintBox& target) const;
-    void CopyTo(QImage& target) const;
+    virtual void Render(QByteArrayView buffer, int cy, int x) = 0;
 
     QImage picture_;
     int amplitude_;

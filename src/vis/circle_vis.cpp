@@ -30,14 +30,4 @@ void TCircleScope::Render(QByteArrayView buffer, int cy, int cx) {
     c.lineTo(cx, cy + r0);
 }
 
-void TCircleScope::Draw(PaintBox& dc, QByteArrayView buffer, int cy, int cx) {
-    Render(buffer, cy, cx);
-    CopyTo(dc);
-}
-
-void TCircleScope::Draw(QImage& dc, QByteArrayView buffer, int cy, int cx) {
-    Render(buffer, cy, cx);
-    CopyTo(dc);
-}
-
 } // namespace verbalux

@@ -13,15 +13,13 @@ public:
     int offset() const { return offset_; }
     void setOffset(int offset) { offset_ = offset; }
 
+protected:
     // Radius of unit j: deflection + offset. Joins the points at the angles
-    // i / 256 * 6.28 for i = 0..254 (unit i * step) and closes the figure on the
-    // first unit's radius, on a cleared picture; copies the picture to the
-    // target at (0, 0).
-    void Draw(PaintBox& dc, QByteArrayView buffer, int cy, int cx);
-    void Draw(QImage& dc, QByteArrayView buffer, int cy, int cx);
+    // i / 256 * 6.28 around (cx, cy) for i = 0..254 (unit i * step) and closes
+    // the figure on the first unit's radius.
+    void Render(QByteArrayView buffer, int cy, int cx) override;
 
 private:
-    void Render(QByteArrayView buffer, int cy, int cx);
     int offset_ = 30;
 };
 

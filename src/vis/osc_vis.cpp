@@ -18,14 +18,4 @@ void TOcilloScope::Render(QByteArrayView buffer, int cy, int x0) {
         c.lineTo(x0 + i, cy + v(i * step_));
 }
 
-void TOcilloScope::Draw(PaintBox& dc, QByteArrayView buffer, int cy, int x0) {
-    Render(buffer, cy, x0);
-    CopyTo(dc);
-}
-
-void TOcilloScope::Draw(QImage& dc, QByteArrayView buffer, int cy, int x0) {
-    Render(buffer, cy, x0);
-    CopyTo(dc);
-}
-
 } // namespace verbalux

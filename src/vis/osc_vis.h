@@ -9,14 +9,10 @@ class TOcilloScope : public TScope {
 public:
     TOcilloScope(int width, int height);
 
-    // Draws unit i * step at x0 + i for i = 0..256, cy + deflection high, on a
-    // cleared picture, and copies the picture to the target at (0, 0). The
+protected:
+    // Joins unit i * step at (x0 + i, cy + deflection) for i = 0..256. The
     // picture's edges clip the trace.
-    void Draw(PaintBox& dc, QByteArrayView buffer, int cy, int x0);
-    void Draw(QImage& dc, QByteArrayView buffer, int cy, int x0);
-
-private:
-    void Render(QByteArrayView buffer, int cy, int x0);
+    void Render(QByteArrayView buffer, int cy, int x0) override;
 };
 
 } // namespace verbalux

@@ -343,7 +343,7 @@ TEST(SpectrumBars, PeakHoldsTenFramesThenFallsFasterEachFrame) {
     EXPECT_EQ(s.markerRow(7), -1);
 }
 
-TEST(SpectrumBars, FallingPeakStopsAtTheBarAndIsOvertakenByIt) {
+TEST(SpectrumBars, MarkerHoldsAboveALowerBarUntilTheBarRisesPastIt) {
     Spectrum s;
     TBandOut levels{};
     levels[0] = 20;
