@@ -4,11 +4,13 @@
 // Its methods are spread over files by concern: shell.cpp (start-up, shutdown,
 // menu), opening.cpp (opening a recording and its companions), transport.cpp
 // (play, pause, stop, seeking, volume), speaker.cpp (counters and the current
-// speaker), interventions.cpp, sync.cpp (the sync file), wordlink.cpp (the
-// word-processor link and its events).
+// speaker), gauge.cpp (the sound gauge), interventions.cpp, sync.cpp (the sync
+// file), wordlink.cpp (the word-processor link and its events).
 
 #include "app/Platform.h"
 #include "app/WorkState.h"
+#include "vis/circle_vis.h"
+#include "vis/osc_vis.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -105,9 +107,16 @@ public:
     void Guard(const std::function<void()>& handler);
     void ReportError(const QString& text);
 
-    // --- gauge pictures (shell.cpp until the gauge grows its own file)
+    // --- the sound gauge (gauge.cpp)
+    // Creates the two scopes with the paint box's size at that moment.
+    void CreateScopes();
     void CreateBasicImage();
     void ShowBackground();
+    void GaugePaintBoxDblClick();
+    // The drawing step of the spectrum event: one frame in the current VisMode.
+    void DrawGauge(const TBandOut& bands);
+    std::unique_ptr<TOcilloScope> OcilloScope;
+    std::unique_ptr<TCircleScope> CircleScope;
 
     // --- opening a recording (opening.cpp)
     void btnFileClick();

@@ -2,7 +2,6 @@
 
 #include "app/FormMain.h"
 #include "app/Fpu.h"
-#include "vis/Gauge.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/Led.h"
 #include "widgets/LedMatrix.h"
@@ -141,6 +140,8 @@ void TfrmMain::BuildControls() {
     GaugePaintBox->setObjectName(QStringLiteral("GaugePaintBox"));
     GaugePaintBox->setFixedSize(91, 24);
     displayRow->addWidget(GaugePaintBox);
+    connect(GaugePaintBox, &PaintBox::doubleClicked, this,
+            [this] { Guard([this] { GaugePaintBoxDblClick(); }); });
     EditKbps = new LedNumber(panelDisplay);
     EditKbps->setObjectName(QStringLiteral("EditKbps"));
     EditKbps->setStyle(LedNumber::Style::Digits5x7);
@@ -407,6 +408,7 @@ void TfrmMain::FormCreate() {
     player_->setOnPlayEnd([this] { Guard([this] { BASSPlayer1PlayEnd(); }); });
     // B.7: the engine initialises its output device by itself.
     // B.8, B.9
+    CreateScopes();
     CreateBasicImage();
     ShowBackground();
     WS.BandPeaks.fill(0.0f);
@@ -558,18 +560,6 @@ void TfrmMain::FormClose() {
         w_.frmVideoInterventi->FilterGraph1->setActive(false);
         w_.frmVideoInterventi->FilterGraph1.reset();
     }
-}
-
-void TfrmMain::CreateBasicImage() {
-    WS.BackgroundImage = MakeGaugeBackground();
-    GaugePaintBox->setFixedSize(WS.BackgroundImage.size());
-    WS.FrameImage = QImage(WS.BackgroundImage.size(), QImage::Format_RGB32);
-    WS.BarImage = MakeGaugeBar();
-}
-
-void TfrmMain::ShowBackground() {
-    if (!WS.BackgroundImage.isNull())
-        GaugePaintBox->drawImage(0, 0, WS.BackgroundImage);
 }
 
 void TfrmMain::Guard(const std::function<void()>& handler) {

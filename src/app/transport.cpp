@@ -162,7 +162,7 @@ void TfrmMain::BASSPlayer1NewFFTData(const TBandOut& bands) {
         SliderPosition->setValue(static_cast<int>(player_->position()));
         VisChiParla_Time(player_->position());
     }
-    Q_UNUSED(bands);
+    DrawGauge(bands);
 }
 
 void TfrmMain::BASSPlayer1PlayEnd() {

@@ -1,6 +1,10 @@
 #pragma once
-// A dot-matrix text display of a fixed number of character cells.
+// A dot-matrix text display of a fixed number of character cells, each 9 x 13
+// LEDs of one pixel: a 7 x 13 glyph with a dark column on either side. Lit LEDs
+// are lime, dark ones green, inside a one-pixel black frame. Text beyond the
+// cells is not shown.
 
+#include <QColor>
 #include <QWidget>
 
 namespace verbalux {
@@ -8,6 +12,10 @@ namespace verbalux {
 class LedMatrix : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kCellWidth = 9;
+    static constexpr int kCellHeight = 13;
+    static constexpr int kFrame = 1;
+
     explicit LedMatrix(int cells, QWidget* parent = nullptr);
 
     void setText(const QString& text);
@@ -15,7 +23,11 @@ public:
     int cells() const { return cells_; }
     // Shows the text in proper case (first letter of each word upper case).
     void setProperCase(bool on);
+    bool properCase() const { return properCase_; }
+    // The text as shown, before it is cut to the cells.
     QString displayText() const;
+
+    void setColors(const QColor& lit, const QColor& dark);
 
     QSize sizeHint() const override;
 
@@ -26,6 +38,8 @@ private:
     int cells_;
     bool properCase_ = false;
     QString text_;
+    QRgb lit_;
+    QRgb dark_;
 };
 
 } // namespace verbalux
