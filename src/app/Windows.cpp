@@ -12,9 +12,26 @@ namespace verbalux {
 
 ProgramWindows::ProgramWindows() = default;
 ProgramWindows::ProgramWindows(ProgramWindows&&) noexcept = default;
-ProgramWindows& ProgramWindows::operator=(ProgramWindows&&) noexcept = default;
+
+ProgramWindows& ProgramWindows::operator=(ProgramWindows&& other) noexcept {
+    if (this != &other) {
+        reset();
+        frmMain = std::move(other.frmMain);
+        About = std::move(other.About);
+        frmInterventi = std::move(other.frmInterventi);
+        frmFileAudio = std::move(other.frmFileAudio);
+        FormCtrlRowSync = std::move(other.FormCtrlRowSync);
+        FormShape = std::move(other.FormShape);
+        frmVideoInterventi = std::move(other.frmVideoInterventi);
+    }
+    return *this;
+}
 
 ProgramWindows::~ProgramWindows() {
+    reset();
+}
+
+void ProgramWindows::reset() {
     // The secondary windows hold pointers to the bar: they go first. The About
     // box and the review dialog are children of the bar.
     frmVideoInterventi.reset();

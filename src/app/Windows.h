@@ -21,6 +21,8 @@ struct ProgramWindows {
     ~ProgramWindows();
     ProgramWindows(ProgramWindows&&) noexcept;
     ProgramWindows& operator=(ProgramWindows&&) noexcept;
+    // Destroys the windows, the bar last.
+    void reset();
 
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TAbout> About;

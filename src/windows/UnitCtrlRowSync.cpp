@@ -38,7 +38,18 @@ TFormCtrlRowSync::TFormCtrlRowSync(TfrmMain* main) : QDialog(main), main_(main) 
     }
     buttons->addStretch();
     row->addWidget(panel);
-    connect(btnEsce, &QPushButton::clicked, this, &QDialog::reject);
+    // Every change of a tick is copied to the hidden twin at once.
+    connect(JvFixedCheckListBoxRowSync, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) {
+                const int row = JvFixedCheckListBoxRowSync->row(item);
+                if (QListWidgetItem* twin = JvCopyFixedCheckListBoxRowSync->item(row))
+                    twin->setCheckState(item->checkState());
+            });
+    connect(btnElimina, &QPushButton::clicked, this,
+            [this] { main_->Guard([this] { btnEliminaClick(); }); });
+    connect(btnSalva, &QPushButton::clicked, this,
+            [this] { main_->Guard([this] { btnSalvaClick(); }); });
+    connect(btnEsce, &QPushButton::clicked, this, &TFormCtrlRowSync::btnEsceClick);
     FormCreate();
 }
 
@@ -58,6 +69,51 @@ void TFormCtrlRowSync::AddRow(const QString& text) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
+}
+
+void TFormCtrlRowSync::btnEliminaClick() {
+    QList<QByteArray>& lines = main_->WS.SyncLines;
+    const QList<QByteArray> copy = lines;
+    const int n = JvFixedCheckListBoxRowSync->count();
+    auto ticked = [](QListWidget* list, int i) {
+        return list->item(i)->checkState() == Qt::Checked;
+    };
+    lines.clear();
+    for (int i = 0; i < n; ++i) {
+        if (ticked(JvFixedCheckListBoxRowSync, i) && i < copy.size())
+            lines.append(copy.at(i));
+    }
+    QStringList kept;
+    for (int i = 0; i < JvCopyFixedCheckListBoxRowSync->count(); ++i) {
+        if (ticked(JvCopyFixedCheckListBoxRowSync, i))
+            kept << JvCopyFixedCheckListBoxRowSync->item(i)->text();
+    }
+    ClearRows();
+    for (const QString& text : kept)
+        AddRow(text);
+}
+
+void TFormCtrlRowSync::btnSalvaClick() {
+    if (main_->WS.SyncLines.isEmpty())
+        return;
+    const QString indent(16, QLatin1Char(' '));
+    const QString text =
+        QStringLiteral("Attenzione! Si stà procedendo al salvataggio della sincronizzazione\r") +
+        indent + QStringLiteral("delle sole righe selezionate.\r\r") + indent +
+        QStringLiteral("Questo comporterà anche la chiusura e la riapertura del documento Word\r") +
+        indent + QStringLiteral("con la nuova evidenziazione delle righe salvate.\r\r") + indent +
+        QStringLiteral("Procedo ?");
+    if (main_->dialogs().message(this, text,
+                                 QStringLiteral("Verbalux - Salva e Ricarica Righe Sincronizzate"),
+                                 MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
+        return;
+    main_->WS.ReviewSaved = true;
+    btnEliminaClick();
+    accept();
+}
+
+void TFormCtrlRowSync::btnEsceClick() {
+    reject();
 }
 
 } // namespace verbalux

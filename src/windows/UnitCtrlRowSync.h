@@ -21,6 +21,12 @@ public:
     // Adds a ticked row to both lists.
     void AddRow(const QString& text);
 
+    // Drops the unticked rows from both lists and from the sync rows in memory.
+    void btnEliminaClick();
+    // Asks, then keeps the ticked rows and closes with the review saved.
+    void btnSalvaClick();
+    void btnEsceClick();
+
     QListWidget* JvFixedCheckListBoxRowSync = nullptr;
     QListWidget* JvCopyFixedCheckListBoxRowSync = nullptr;
     QPushButton* btnElimina = nullptr;

@@ -1,0 +1,355 @@
+// Capturing sync rows, the sync file, re-highlighting and the review, on fakes.
+
+#include "AppFixture.h"
+#include "codec/Records.h"
+#include "windows/UnitCtrlRowSync.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace verbalux;
+using namespace verbalux::fakes;
+
+namespace {
+
+// Offsets: "Titolo" 0..6, "prima riga di testo" 7..26, "" 27, "seconda riga" 28..40,
+// "ab" 41..43, "terza riga qui" 44..58.
+const QString kDocument =
+    QStringLiteral("Titolo\nprima riga di testo\n\nseconda riga\nab\nterza riga qui");
+
+class Sync : public AppFixture {
+protected:
+    WordState* word = nullptr;
+
+    TfrmMain& openWithDocument(const QString& media = QStringLiteral("seduta.mp3")) {
+        if (media.endsWith(".mp3"))
+            audio(media, {600000, 44100, 128, true});
+        else if (media.endsWith(".avi"))
+            video(media, 6'000'000'000LL);
+        else
+            writePlain(media, "x");
+        writePlain(QFileInfo(media).completeBaseName() + ".doc", "");
+        fake.documentText = kDocument;
+        TfrmMain& m = w.frmMain ? main() : start();
+        m.ImpostaFileAttuale(path(media));
+        word = fake.word();
+        flush();
+        return m;
+    }
+    void flush() { FakeWord::flushKeys(*word); }
+    void caretAt(int32_t offset) { word->selStart = word->selEnd = offset; }
+    void press() {
+        main().BtnSincClick();
+        flush();
+    }
+    // The sync file's plain rows.
+    QList<QByteArray> fileRows() {
+        QList<QByteArray> lines;
+        LeggeListaDaMemo(lines, main().WS.SyncFilePath);
+        QList<QByteArray> plain;
+        for (const QByteArray& l : lines)
+            plain << UnscrambleLine(l, kSyncFileKey);
+        return plain;
+    }
+    QStringList reviewRows(bool hidden = false) {
+        QListWidget* list = hidden ? w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync
+                                   : w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
+        return rows;
+    }
+    void tick(int row, bool on) {
+        w.FormCtrlRowSync->JvFixedCheckListBoxRowSync->item(row)->setCheckState(on ? Qt::Checked
+                                                                                   : Qt::Unchecked);
+    }
+};
+
+} // namespace
+
+TEST(CleanRowText, ReplacesLineStructureBySpaces) {
+    struct Case {
+        QString in, out;
+    };
+    const Case cases[] = {
+        {"a\tb", "a b"}, {"a\rb", "a b"}, {"a\n\rb", "a  b"}, {"a\nb", "a\nb"}, {"plain", "plain"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanRowText(c.in, 1), c.out) << c.in.toStdString();
+    EXPECT_EQ(CleanRowText(QStringLiteral("\t"), 3), QStringLiteral("   "));
+}
+
+TEST_F(Sync, CaptureRecordsHighlightsAndMovesToTheNextLine) {
+    TfrmMain& m = openWithDocument();
+    EXPECT_EQ(word->selStart, 7); // opening put the caret on the next line
+    m.btnPlayClick();
+    fake.audio->advance(1500);
+
+    press();
+    EXPECT_EQ(fileRows(), QList<QByteArray>{"1500,=7,=26"});
+    EXPECT_EQ(m.WS.SyncLines.size(), 1);
+    EXPECT_EQ(reviewRows(), QStringList{QStringLiteral("prima riga di testo")});
+    EXPECT_EQ(reviewRows(true), reviewRows());
+    EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}}));
+    EXPECT_EQ(m.WS.LastHighlight, (WordRange{7, 26}));
+    EXPECT_EQ(m.WS.LastSyncStart, 7);
+    EXPECT_EQ(m.WS.LastSyncEnd, 26);
+    EXPECT_TRUE(m.WS.SyncArmed);
+    EXPECT_FALSE(m.WS.SyncRequested);
+    EXPECT_EQ(word->selStart, 28); // the empty line was skipped
+
+    fake.audio->advance(2000);
+    press();
+    EXPECT_EQ(fileRows(), (QList<QByteArray>{"1500,=7,=26", "3500,=28,=40"}));
+
+    // The same row again records nothing; a two-character line neither.
+    caretAt(28);
+    press();
+    caretAt(41);
+    press();
+    EXPECT_EQ(fileRows().size(), 2);
+    EXPECT_EQ(word->highlights.size(), 2u);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+}
+
+TEST_F(Sync, EmptyLinesAreSkippedUpToTheEndOfTheDocument) {
+    TfrmMain& m = openWithDocument();
+    m.btnPlayClick();
+    caretAt(27); // the empty line
+    press();
+    EXPECT_EQ(word->selStart, 28);
+    EXPECT_TRUE(fileRows().isEmpty());
+    // The report on the next line has no selection, which drops the request.
+    EXPECT_FALSE(m.WS.SyncRequested);
+
+    // A document ending in empty lines: the caret stops there.
+    word->text = QStringLiteral("riga\n\n");
+    caretAt(6);
+    press();
+    EXPECT_EQ(word->selStart, 6);
+    EXPECT_TRUE(word->pendingKeys.empty());
+}
+
+TEST_F(Sync, NoStreamNoRowYetTheLineIsHighlighted) {
+    struct Case {
+        QString media;
+        QString message;
+    };
+    const Case cases[] = {
+        {"stopped.mp3", "Attenzione! Flusso Audio Non Attivo."},
+        {"paused.avi", "Attenzione! Flusso Video Non Attivo."},
+        {"other.txt", ""},
+    };
+    for (const Case& c : cases) {
+        // A fresh program each time: the last captured row outlives an open.
+        w = ProgramWindows();
+        start();
+        TfrmMain& m = openWithDocument(c.media);
+        if (c.media.endsWith(".mp3")) {
+            m.btnPlayClick();
+            m.btnStopClick();
+        } else if (c.media.endsWith(".avi")) {
+            m.btnPlayClick();
+            m.btnPauseClick();
+        }
+        fake.dialogs.messages.clear();
+        press();
+        EXPECT_EQ(fake.dialogs.texts(),
+                  c.message.isEmpty() ? QStringList() : QStringList{c.message})
+            << c.media.toStdString();
+        EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+        EXPECT_TRUE(reviewRows().isEmpty());
+        EXPECT_EQ(word->highlights.size(), 1u);
+        EXPECT_EQ(word->selStart, 28);
+    }
+}
+
+TEST_F(Sync, JustOpenedAudioRecordsPositionZeroAndVideoUsesTheGraph) {
+    TfrmMain& m = openWithDocument();
+    press();
+    EXPECT_EQ(fileRows(), QList<QByteArray>{"0,=7,=26"});
+
+    openWithDocument(QStringLiteral("film.avi"));
+    m.btnPlayClick();
+    fake.video->advance(36'000'000'000LL);
+    caretAt(28); // the last captured row outlives the open
+    press();
+    EXPECT_EQ(m.WS.SyncFilePath, path("film.svw"));
+    EXPECT_EQ(fileRows(), QList<QByteArray>{"6000000000,=28,=40"});
+    EXPECT_EQ(reviewRows(), QStringList{QStringLiteral("seconda riga")});
+}
+
+TEST_F(Sync, AFailedWriteKeepsTheRowAndStopsTheHandler) {
+    TfrmMain& m = openWithDocument();
+    m.btnPlayClick();
+    m.WS.SyncFilePath = path("missing/seduta.saw");
+    press();
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(fake.dialogs.messages[0].text.contains(path("missing/seduta.saw")));
+    EXPECT_EQ(m.WS.SyncLines.size(), 1);
+    EXPECT_TRUE(reviewRows().isEmpty());
+    EXPECT_TRUE(word->highlights.empty());
+
+    // The next capture writes the whole list again.
+    m.WS.SyncFilePath = path("seduta.saw");
+    caretAt(28);
+    press();
+    EXPECT_EQ(fileRows().size(), 2);
+}
+
+TEST_F(Sync, ReHighlightingSavedRows) {
+    writeSync("seduta.saw", {"1000,=7,=26", "36000,=28,=40"});
+    TfrmMain& m = openWithDocument();
+    ASSERT_TRUE(m.WS.SyncFileLoaded);
+
+    // Cancel: nothing highlighted, but the saved rows are now the captured ones.
+    m.btnCaricaRigheClick();
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].caption,
+              QStringLiteral("Verbalux - Carica Righe Sincronizzate"));
+    EXPECT_EQ(fake.dialogs.messages[0].text,
+              QStringLiteral("Attenzione! Si stà procedendo al caricamento di una\r"
+                             "                sincronizzazione salvata precedentemente.\r\r"
+                             "                Procedo ?"));
+    EXPECT_TRUE(word->highlights.empty());
+    EXPECT_EQ(m.WS.SyncLines.size(), 2);
+
+    fake.dialogs.answers.push_back(MsgResult::Ok);
+    m.btnCaricaRigheClick();
+    EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}, {28, 40}}));
+    EXPECT_EQ(reviewRows(), (QStringList{"prima riga di testo", "seconda riga"}));
+    EXPECT_EQ(m.SliderPosition->value(), 36000);
+    EXPECT_EQ(fake.audio->position(), 36000);
+    flush(); // Right, then Home
+
+    // Undo the last highlight, one edit per press.
+    m.btnCancellaRigaEvidenziataClick();
+    flush();
+    EXPECT_EQ(word->highlights.size(), 1u);
+
+    // After a press of "Sincronizza" the saved rows may not come back.
+    fake.dialogs.messages.clear();
+    press();
+    m.btnCaricaRigheClick();
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].caption,
+              QStringLiteral("Verbalux - Sincronizzazione Modificata"));
+    EXPECT_EQ(fake.dialogs.messages[0].text,
+              QStringLiteral("Attenzione! La Sincronizzazione precedentemente salvata\r"
+                             "                è stata modificata dalla attuale attività.\r\r"
+                             "                Non posso procedere."));
+}
+
+TEST_F(Sync, AFileChangedFromOutsideIsNeverIndexedPastTheLoadedRows) {
+    writeSync("seduta.saw", {"1000,=7,=26"});
+    TfrmMain& m = openWithDocument();
+    writeSync("seduta.saw", {"1000,=7,=26", "2000,=28,=40", "3000,=44,=58"});
+    fake.dialogs.answers.push_back(MsgResult::Ok);
+    m.btnCaricaRigheClick();
+    EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}}));
+    EXPECT_EQ(m.SliderPosition->value(), 1000);
+}
+
+TEST_F(Sync, ReviewTable) {
+    TfrmMain& m = openWithDocument();
+    TFormCtrlRowSync& dlg = *w.FormCtrlRowSync;
+    auto fill = [&] {
+        dlg.ClearRows();
+        m.WS.SyncLines = {"L0", "L1", "L2"};
+        for (const char* t : {"r0", "r1", "r2"})
+            dlg.AddRow(QString::fromLatin1(t));
+    };
+
+    fill(); // the middle row unticked
+    tick(1, false);
+    EXPECT_EQ(dlg.JvCopyFixedCheckListBoxRowSync->item(1)->checkState(), Qt::Unchecked);
+    dlg.btnEliminaClick();
+    EXPECT_EQ(m.WS.SyncLines, (QList<QByteArray>{"L0", "L2"}));
+    EXPECT_EQ(reviewRows(), (QStringList{"r0", "r2"}));
+    EXPECT_EQ(reviewRows(true), reviewRows());
+    dlg.btnEliminaClick(); // twice changes nothing
+    EXPECT_EQ(m.WS.SyncLines, (QList<QByteArray>{"L0", "L2"}));
+
+    fill(); // everything unticked: Salva then asks nothing
+    for (int i = 0; i < 3; ++i)
+        tick(i, false);
+    dlg.btnEliminaClick();
+    EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+    EXPECT_TRUE(reviewRows().isEmpty());
+    dlg.btnSalvaClick();
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+
+    fill(); // Salva cancelled: nothing changes
+    tick(2, false);
+    dlg.btnSalvaClick();
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].caption,
+              QStringLiteral("Verbalux - Salva e Ricarica Righe Sincronizzate"));
+    EXPECT_EQ(fake.dialogs.messages[0].text.count(QLatin1Char('\r')), 6);
+    EXPECT_EQ(m.WS.SyncLines.size(), 3);
+    EXPECT_FALSE(m.WS.ReviewSaved);
+
+    fake.dialogs.answers.push_back(MsgResult::Ok); // Salva confirmed
+    dlg.btnSalvaClick();
+    EXPECT_EQ(m.WS.SyncLines, (QList<QByteArray>{"L0", "L1"}));
+    EXPECT_TRUE(m.WS.ReviewSaved);
+}
+
+TEST_F(Sync, SavedReviewRewritesReopensAndHighlightsByItself) {
+    TfrmMain& m = openWithDocument();
+    m.btnPlayClick();
+    fake.audio->advance(1000);
+    press();
+    fake.audio->advance(1000);
+    press();
+    ASSERT_EQ(fileRows().size(), 2);
+
+    fake.dialogs.onModal = [&](QDialog*) {
+        tick(0, false);
+        fake.dialogs.answers.push_back(MsgResult::Ok);
+        w.FormCtrlRowSync->btnSalvaClick();
+        return 1;
+    };
+    m.btnCtrlRigheClick();
+    EXPECT_EQ(fileRows(), QList<QByteArray>{"2000,=28,=40"});
+    EXPECT_EQ(fake.words.size(), 2u); // the first document was closed and linked again
+    EXPECT_TRUE(fake.words[0]->quit);
+    EXPECT_TRUE(m.WS.ReloadAfterReview);
+    EXPECT_TRUE(m.dxfTimerRicaricaRighe->isActive());
+    word = fake.word();
+    flush();
+
+    const size_t questions = fake.dialogs.messages.size();
+    m.dxfTimerRicaricaRigheEndOfTime();
+    EXPECT_EQ(fake.dialogs.messages.size(), questions); // no question this time
+    EXPECT_EQ(word->highlights, (std::vector<WordRange>{{28, 40}}));
+    EXPECT_FALSE(m.WS.ReloadAfterReview);
+    EXPECT_FALSE(m.dxfTimerRicaricaRighe->isActive());
+    EXPECT_EQ(m.SliderPosition->value(), 2000);
+}
+
+TEST_F(Sync, PointerLockFollowsTheButton) {
+    TfrmMain& m = start();
+    auto* lock = static_cast<FakePointerLock*>(m.pointerLock());
+    ASSERT_NE(lock, nullptr);
+    m.BtnSincClick();
+    m.BtnSincMouseLeave();
+    EXPECT_TRUE(lock->calls.isEmpty()); // a free pointer is never moved
+
+    m.miAgganciaMouseClick();
+    EXPECT_FALSE(m.WS.PointerFree);
+    EXPECT_EQ(m.miAgganciaMouse->text(), QStringLiteral("Sgancia Mouse"));
+    ASSERT_EQ(lock->calls.size(), 2);
+    EXPECT_TRUE(lock->calls[0].startsWith("confine"));
+    EXPECT_TRUE(lock->calls[1].startsWith("centre"));
+    m.BtnSincMouseLeave();
+    EXPECT_EQ(lock->calls.size(), 4);
+
+    m.miAgganciaMouseClick();
+    EXPECT_TRUE(m.WS.PointerFree);
+    EXPECT_EQ(m.miAgganciaMouse->text(), QStringLiteral("Aggancia Mouse"));
+    EXPECT_EQ(lock->calls.last(), QStringLiteral("release"));
+}
