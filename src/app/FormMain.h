@@ -4,7 +4,8 @@
 // Its methods are spread over files by concern: shell.cpp (start-up, shutdown,
 // menu), opening.cpp (opening a recording and its companions), transport.cpp
 // (play, pause, stop, seeking, volume), speaker.cpp (counters and the current
-// speaker), gauge.cpp (the sound gauge), interventions.cpp, sync.cpp (the sync
+// speaker), gauge.cpp (the sound gauge), menu.cpp (the bar's menu, the About
+// box, updates), interventions.cpp, sync.cpp (the sync
 // file), wordlink.cpp (the word-processor link and its events).
 
 #include "app/Platform.h"
@@ -160,6 +161,15 @@ public:
     void dxfTimerRicaricaRigheEndOfTime();
     // Writes SyncLines to the sync file; throws when it cannot.
     void SaveSyncLines();
+
+    // --- the bar's menu, the About box and updates (menu.cpp)
+    void mnuSempreinPrimoPianoClick();
+    void mnuCreditsClick();
+    void LabelNamePrgClick();
+    void mnuVisFileAudioClick();
+    void AutoUpgraderProBeginUpgrade();
+    void AutoUpgraderProLaterUpgrade();
+    void AutoUpgraderProAborted();
 
     // --- text-cursor indicator and pointer lock (pointer.cpp)
     void mnuVisIndicatoreCursoreTestoClick();

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -26,6 +27,7 @@ namespace verbalux {
 
 namespace {
 
+constexpr int kProgressFrom = 10;
 const QString kLedLitHint = QStringLiteral("Esiste Precedente Sincronizzazione");
 const QString kLedDarkHint = QStringLiteral("Non Esiste Precedente Sincronizzazione");
 
@@ -186,7 +188,19 @@ void TfrmMain::CaricaScalettaFileMedia(const QStringList& files) {
         return;
     ColumnListBox* list = w_.frmFileAudio->ListBoxFile;
     list->clear();
+    // Measuring a large choice takes a while: show how far it got.
+    std::unique_ptr<QProgressDialog> progress;
+    if (files.size() > kProgressFrom) {
+        progress = std::make_unique<QProgressDialog>(
+            QStringLiteral("Misurazione dei file media..."), QString(), 0, files.size(), this);
+        progress->setWindowTitle(QStringLiteral("Verbalux - Scaletta File Media"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500);
+    }
+    int done = 0;
     for (const QString& path : files) {
+        if (progress)
+            progress->setValue(done++);
         if (path.startsWith(QLatin1Char('#')))
             continue;
         if (!IsListedMediaExtension(path)) {

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -317,6 +318,10 @@ void TfrmMain::ConnectControls() {
     on(mnuVisIndicatoreCursoreTesto, &QAction::triggered,
        &TfrmMain::mnuVisIndicatoreCursoreTestoClick);
     on(miAgganciaMouse, &QAction::triggered, &TfrmMain::miAgganciaMouseClick);
+    on(mnuSempreinPrimoPiano, &QAction::triggered, &TfrmMain::mnuSempreinPrimoPianoClick);
+    on(mnuCredits, &QAction::triggered, &TfrmMain::mnuCreditsClick);
+    on(mnuVisFileAudio, &QAction::triggered, &TfrmMain::mnuVisFileAudioClick);
+    LabelNamePrg->installEventFilter(this);
     BtnSinc->installEventFilter(this);
 
     // The slider reports what moved it; the end of a scroll comes with the release.
@@ -354,6 +359,11 @@ void TfrmMain::ConnectControls() {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LabelNamePrg && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Guard([this] { LabelNamePrgClick(); });
+        return true;
+    }
     if (watched == BtnSinc) {
         if (event->type() == QEvent::Enter) {
             BtnSinc->setStyleSheet(
@@ -428,6 +438,9 @@ void TfrmMain::FormCreate() {
     if (platform_.createUpdater)
         updater_ = platform_.createUpdater();
     if (updater_) {
+        updater_->onBeginUpgrade = [this] { Guard([this] { AutoUpgraderProBeginUpgrade(); }); };
+        updater_->onLaterUpgrade = [this] { Guard([this] { AutoUpgraderProLaterUpgrade(); }); };
+        updater_->onAborted = [this] { Guard([this] { AutoUpgraderProAborted(); }); };
         updater_->configure(WS.ProgramVersion.trimmed(), platform_.updateInfoAddress);
         updater_->startAutomaticCheck(1000);
     }

@@ -1,9 +1,14 @@
 #pragma once
-// The text-cursor indicator: a hand pointing right, kept above all windows.
+// The text-cursor indicator: a hand pointing right, kept above all windows,
+// cut to its outline; the user may drag it with the left button.
 
+#include <QImage>
 #include <QWidget>
 
 namespace verbalux {
+
+// The 38 x 34 picture of the hand on white, which is transparent.
+QImage MakeHandPicture();
 
 class TFormShape : public QWidget {
     Q_OBJECT
@@ -12,6 +17,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QImage hand_;
+    QPoint dragOffset_;
 };
 
 } // namespace verbalux

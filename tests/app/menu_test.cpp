@@ -1,0 +1,176 @@
+// The bar's context menu, the About box, update notices, the media list window
+// and the text-cursor indicator, on fakes.
+
+#include "AppFixture.h"
+#include "widgets/ColumnListBox.h"
+#include "windows/UnitAbout.h"
+#include "windows/UnitFileAudio.h"
+#include "windows/UnitShape.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+using namespace verbalux;
+using namespace verbalux::fakes;
+
+namespace {
+
+class Menu : public AppFixture {};
+
+} // namespace
+
+TEST_F(Menu, EntriesInOrderWithTheirStates) {
+    TfrmMain& m = start();
+    QStringList entries;
+    for (QAction* a : m.PopupMenu->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(
+        entries,
+        (QStringList{"Visualizza Scaletta Interventi/Display Video", "-",
+                     "Visualizza Scaletta File Media", "-", "Visualizza Indicatore Cursore Testo",
+                     "-", "Sempre in Primo Piano", "-", m.mnuCredits->text(), "-", "Esce"}));
+    EXPECT_EQ(m.PopupMenu->defaultAction(), m.mnuVisScalettaInterventi);
+    EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
+    EXPECT_TRUE(m.mnuVisIndicatoreCursoreTesto->isCheckable());
+    EXPECT_TRUE(m.mnuSempreinPrimoPiano->isCheckable());
+    EXPECT_FALSE(m.mnuSempreinPrimoPiano->isChecked());
+    EXPECT_EQ(m.PopupMenuBtnSync->defaultAction()->text(), QStringLiteral("Aggancia Mouse"));
+}
+
+TEST_F(Menu, AlwaysOnTopDocksAgainAtTheCurrentEdge) {
+    TfrmMain& m = start();
+    FakeAppBar* bar = fake.appBars.at(&m);
+    const int applied = bar->applied;
+    m.mnuSempreinPrimoPiano->trigger();
+    EXPECT_TRUE(bar->onTop);
+    EXPECT_EQ(bar->currentEdge, AppBarEdge::Bottom);
+    EXPECT_EQ(bar->applied, applied + 1);
+    m.mnuSempreinPrimoPiano->trigger();
+    EXPECT_FALSE(bar->onTop);
+}
+
+TEST_F(Menu, ProductNameAndMenuEntryOpenTheSameAboutBox) {
+    TfrmMain& m = start();
+    QDialog* shown = nullptr;
+    fake.dialogs.onModal = [&](QDialog* d) {
+        shown = d;
+        d->show();
+        return 0;
+    };
+    QTest::mouseClick(m.LabelNamePrg, Qt::LeftButton);
+    EXPECT_EQ(shown, w.About.get());
+    EXPECT_EQ(w.About->LMDSimpleLabelVER->text(), QStringLiteral("2.7"));
+    EXPECT_EQ(w.About->LMDSimpleLabelBuild->text(), QStringLiteral("Build: 2.7.2.0"));
+    shown = nullptr;
+    m.mnuCredits->trigger();
+    EXPECT_EQ(shown, w.About.get());
+    EXPECT_EQ(fake.dialogs.modalCount, 2);
+}
+
+TEST_F(Menu, DeclinedOrAbortedUpdateClosesEverythingAndEnds) {
+    for (bool aborted : {false, true}) {
+        w = ProgramWindows();
+        fake.dialogs.messages.clear();
+        const QString mp3 = audio("s.mp3");
+        writePlain("s.doc", "");
+        TfrmMain& m = start();
+        m.show();
+        m.ImpostaFileAttuale(mp3);
+        m.btnPlayClick();
+        WordState* word = fake.word();
+        FakeAudioPlayer* player = fake.audio;
+        ASSERT_TRUE(player->mode() == TPlayerMode::plmPlaying);
+        if (aborted)
+            fake.updater->onAborted();
+        else
+            fake.updater->onLaterUpgrade();
+        EXPECT_TRUE(m.WS.UpgradeInProgress);
+        EXPECT_TRUE(word->quit);
+        EXPECT_TRUE(fake.audioCallsAtEnd.contains(QStringLiteral("stop")));
+        ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+        EXPECT_EQ(fake.dialogs.messages[0].text,
+                  QStringLiteral("Verbalux verrà chiuso. Il Programma deve essere "
+                                 "Necessariamente Aggiornato."));
+        EXPECT_EQ(fake.dialogs.messages[0].caption,
+                  QStringLiteral("Verbalux - Aggiornamento Differito."));
+        EXPECT_EQ(fake.dialogs.messages[0].icon, MsgIcon::Information);
+        EXPECT_FALSE(m.isVisible());
+    }
+}
+
+TEST_F(Menu, AcceptedUpdateBeforeTheFirstActivationEndsThere) {
+    TfrmMain& m = start();
+    m.show();
+    fake.updater->onBeginUpgrade();
+    EXPECT_TRUE(m.WS.UpgradeInProgress);
+    EXPECT_TRUE(m.isVisible());
+    m.FormActivate();
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(Menu, MediaListWindowShowsAndClosesKeepingItsLines) {
+    TfrmMain& m = start();
+    const QString a = audio("a.mp3");
+    m.CaricaScalettaFileMedia({a});
+    m.mnuVisFileAudio->trigger();
+    EXPECT_TRUE(w.frmFileAudio->isVisible());
+    EXPECT_FALSE(m.mnuVisFileAudio->isEnabled());
+    EXPECT_EQ(w.frmFileAudio->windowTitle(), QStringLiteral("Verbalux - Scaletta File Media"));
+    w.frmFileAudio->close();
+    EXPECT_FALSE(w.frmFileAudio->isVisible());
+    EXPECT_TRUE(m.mnuVisFileAudio->isEnabled());
+    m.mnuVisFileAudio->trigger();
+    EXPECT_EQ(w.frmFileAudio->ListBoxFile->count(), 1);
+}
+
+TEST_F(Menu, IndicatorSwitchTwiceReturnsToTheStart) {
+    TfrmMain& m = start();
+    m.mnuVisIndicatoreCursoreTesto->setEnabled(true);
+    m.mnuVisIndicatoreCursoreTesto->trigger();
+    EXPECT_TRUE(m.WS.CursorIndicatorOn);
+    EXPECT_TRUE(m.WS.CursorIndicatorActive);
+    EXPECT_TRUE(w.FormShape->isVisible());
+    m.mnuVisIndicatoreCursoreTesto->trigger();
+    EXPECT_FALSE(m.WS.CursorIndicatorOn);
+    EXPECT_FALSE(m.WS.CursorIndicatorActive);
+    EXPECT_FALSE(w.FormShape->isVisible());
+}
+
+TEST_F(Menu, IndicatorFollowsTheSelectionOnlyWhileActive) {
+    writePlain("s.doc", "");
+    fake.documentText = QStringLiteral("uno\ndue righe\ntre");
+    TfrmMain& m = start();
+    m.ImpostaFileAttuale(path("s.doc").replace(".doc", ".txt"));
+    WordState* word = fake.word();
+    FakeWord::flushKeys(*word);
+    const QPoint before = w.FormShape->pos();
+    word->selStart = 4;
+    word->selEnd = 13;
+    m.WindowSelectionChange();
+    EXPECT_EQ(w.FormShape->pos(), before); // off: neither moved nor shown
+    EXPECT_FALSE(w.FormShape->isVisible());
+
+    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.WindowSelectionChange();
+    EXPECT_EQ(w.FormShape->pos(), QPoint(100 - 40, 220));
+    EXPECT_TRUE(w.FormShape->isVisible());
+    ASSERT_FALSE(word->pendingKeys.empty());
+    EXPECT_EQ(std::get<0>(word->pendingKeys.back()), vk::Home);
+
+    m.WindowDeactivate();
+    EXPECT_FALSE(w.FormShape->isVisible());
+    m.WindowActivate();
+    EXPECT_TRUE(w.FormShape->isVisible());
+}
+
+TEST(Shape, TheHandIsCutToItsOutline) {
+    const QImage hand = MakeHandPicture();
+    EXPECT_EQ(hand.size(), QSize(38, 34));
+    EXPECT_EQ(hand.pixel(0, 0), qRgb(255, 255, 255));   // transparent corner
+    EXPECT_NE(hand.pixel(30, 12), qRgb(255, 255, 255)); // the finger
+    TFormShape shape;
+    EXPECT_FALSE(shape.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(shape.mask().contains(QPoint(30, 12)));
+}
