@@ -1,0 +1,171 @@
+#include "platform/office/OfficeListeners.h"
+
+#include <com/sun/star/frame/DispatchDescriptor.hpp>
+#include <com/sun/star/frame/TerminationVetoException.hpp>
+#include <com/sun/star/frame/XStatusListener.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/URL.hpp>
+
+#include <QMetaObject>
+
+#include <array>
+#include <utility>
+
+namespace verbalux::office {
+
+namespace {
+
+struct RefusedCommand {
+    const char* url;
+    OfficeEvent event; // reported to the program
+    bool report;
+};
+
+constexpr std::array kRefused = {
+    RefusedCommand{".uno:Save", OfficeEvent::SaveRefused, true},
+    RefusedCommand{".uno:SaveAs", OfficeEvent::SaveRefused, true},
+    RefusedCommand{".uno:SaveACopy", OfficeEvent::SaveRefused, true},
+    RefusedCommand{".uno:SaveAsRemote", OfficeEvent::SaveRefused, true},
+    RefusedCommand{".uno:SaveAll", OfficeEvent::SaveRefused, true},
+    RefusedCommand{".uno:CloseDoc", OfficeEvent::CloseRefused, true},
+    RefusedCommand{".uno:CloseWin", OfficeEvent::CloseRefused, true},
+    RefusedCommand{".uno:CloseFrame", OfficeEvent::CloseRefused, true},
+    RefusedCommand{".uno:Quit", OfficeEvent::CloseRefused, true},
+    RefusedCommand{".uno:Reload", OfficeEvent::CloseRefused, true},
+    // Would make the read-only document editable (and reload it).
+    RefusedCommand{".uno:EditDoc", OfficeEvent::CloseRefused, false},
+};
+
+// Stands in for a refused command: does nothing but tell the program.
+class RefusedDispatch : public cppu::WeakImplHelper1<css::frame::XDispatch> {
+public:
+    RefusedDispatch(std::shared_ptr<EventGate> gate, RefusedCommand command)
+        : gate_(std::move(gate)), command_(command) {}
+    void SAL_CALL dispatch(const css::util::URL&,
+                           const css::uno::Sequence<css::beans::PropertyValue>&) override {
+        if (command_.report)
+            gate_->post(command_.event);
+    }
+    void SAL_CALL addStatusListener(const Reference<css::frame::XStatusListener>&,
+                                    const css::util::URL&) override {}
+    void SAL_CALL removeStatusListener(const Reference<css::frame::XStatusListener>&,
+                                       const css::util::URL&) override {}
+
+private:
+    std::shared_ptr<EventGate> gate_;
+    RefusedCommand command_;
+};
+
+} // namespace
+
+EventGate::EventGate(QObject* context, std::function<void(OfficeEvent)> deliver)
+    : guiThread_(std::this_thread::get_id()), context_(context), deliver_(std::move(deliver)) {}
+
+void EventGate::post(OfficeEvent event) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!context_)
+        return;
+    // Runs on the context's (GUI) thread; dropped if the context is gone by then.
+    QMetaObject::invokeMethod(
+        context_, [deliver = deliver_, event] { deliver(event); }, Qt::QueuedConnection);
+}
+
+void EventGate::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    context_ = nullptr;
+    linked = false;
+}
+
+void SelectionListener::selectionChanged(const css::lang::EventObject&) {
+    if (gate_->onGuiThread())
+        return; // the office's echo of our own call
+    gate_->selectionMoved = true;
+    gate_->post(OfficeEvent::UserSelection);
+}
+
+void ModifyListener::modified(const css::lang::EventObject&) {
+    if (!gate_->onGuiThread())
+        gate_->textChanged = true;
+}
+
+void CloseVeto::queryClosing(const css::lang::EventObject&, sal_Bool) {
+    if (!gate_->linked)
+        return;
+    gate_->post(OfficeEvent::CloseRefused);
+    throw css::util::CloseVetoException(ascii("the document is linked to Verbalux"),
+                                        Reference<css::uno::XInterface>());
+}
+
+void TerminateVeto::queryTermination(const css::lang::EventObject&) {
+    if (!gate_->linked)
+        return;
+    gate_->post(OfficeEvent::CloseRefused);
+    throw css::frame::TerminationVetoException(ascii("the document is linked to Verbalux"),
+                                               Reference<css::uno::XInterface>());
+}
+
+void ActivationListener::windowActivated(const css::lang::EventObject&) {
+    gate_->post(OfficeEvent::Activate);
+}
+
+void ActivationListener::windowDeactivated(const css::lang::EventObject&) {
+    gate_->post(OfficeEvent::Deactivate);
+}
+
+Reference<css::frame::XDispatch> CommandInterceptor::queryDispatch(const css::util::URL& url,
+                                                                   const rtl::OUString& target,
+                                                                   sal_Int32 flags) {
+    if (gate_->linked) {
+        const rtl::OUString& command = url.Main.isEmpty() ? url.Complete : url.Main;
+        for (const auto& refused : kRefused)
+            if (command.equalsAscii(refused.url))
+                return new RefusedDispatch(gate_, refused);
+    }
+    Reference<css::frame::XDispatchProvider> slave;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slave = slave_;
+    }
+    return slave.is() ? slave->queryDispatch(url, target, flags)
+                      : Reference<css::frame::XDispatch>();
+}
+
+css::uno::Sequence<Reference<css::frame::XDispatch>> CommandInterceptor::queryDispatches(
+    const css::uno::Sequence<css::frame::DispatchDescriptor>& requests) {
+    css::uno::Sequence<Reference<css::frame::XDispatch>> result(requests.getLength());
+    for (sal_Int32 i = 0; i < requests.getLength(); ++i)
+        result[i] =
+            queryDispatch(requests[i].FeatureURL, requests[i].FrameName, requests[i].SearchFlags);
+    return result;
+}
+
+Reference<css::frame::XDispatchProvider> CommandInterceptor::getSlaveDispatchProvider() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return slave_;
+}
+
+void CommandInterceptor::setSlaveDispatchProvider(
+    const Reference<css::frame::XDispatchProvider>& slave) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slave_ = slave;
+}
+
+Reference<css::frame::XDispatchProvider> CommandInterceptor::getMasterDispatchProvider() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return master_;
+}
+
+void CommandInterceptor::setMasterDispatchProvider(
+    const Reference<css::frame::XDispatchProvider>& master) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    master_ = master;
+}
+
+css::uno::Sequence<rtl::OUString> CommandInterceptor::getInterceptedURLs() {
+    css::uno::Sequence<rtl::OUString> urls(static_cast<sal_Int32>(kRefused.size()));
+    for (size_t i = 0; i < kRefused.size(); ++i)
+        urls[static_cast<sal_Int32>(i)] = ascii(kRefused[i].url);
+    return urls;
+}
+
+} // namespace verbalux::office

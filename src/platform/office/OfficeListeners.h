@@ -1,0 +1,150 @@
+#pragma once
+// What the office calls back into: selection, activation, close and
+// terminate vetoes, command interception. The office calls these on a UNO
+// bridge thread for the user's actions, and nested inside our own call (on the
+// GUI thread) for what our calls cause. They never wait for the GUI thread
+// (that deadlocks while the GUI thread is inside a call): they post.
+
+#include "platform/office/Uno.h"
+
+#include <com/sun/star/awt/XTopWindowListener.hpp>
+#include <com/sun/star/frame/XDispatch.hpp>
+#include <com/sun/star/frame/XDispatchProviderInterceptor.hpp>
+#include <com/sun/star/frame/XInterceptorInfo.hpp>
+#include <com/sun/star/frame/XTerminateListener.hpp>
+#include <com/sun/star/util/XCloseListener.hpp>
+#include <com/sun/star/util/XModifyListener.hpp>
+#include <com/sun/star/view/XSelectionChangeListener.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <cppuhelper/implbase2.hxx>
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace verbalux::office {
+
+enum class OfficeEvent {
+    UserSelection, // the user moved the selection in the office
+    Activate,
+    Deactivate,
+    CloseRefused,
+    SaveRefused,
+};
+
+// Shared by the listeners and the backend; outlives both.
+class EventGate {
+public:
+    EventGate(QObject* context, std::function<void(OfficeEvent)> deliver);
+
+    // While linked, closing the document, quitting and saving are refused.
+    std::atomic<bool> linked{false};
+    // Set from the bridge when the user moved the selection or edited.
+    std::atomic<bool> selectionMoved{false};
+    std::atomic<bool> textChanged{false};
+
+    // True inside our own calls: the office's echo of them.
+    bool onGuiThread() const { return std::this_thread::get_id() == guiThread_; }
+    // Hands an event to the GUI thread; never waits.
+    void post(OfficeEvent event);
+    // No more events: call before the context is destroyed.
+    void close();
+
+private:
+    std::thread::id guiThread_;
+    std::mutex mutex_;
+    QObject* context_;
+    std::function<void(OfficeEvent)> deliver_;
+};
+
+class SelectionListener : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {
+public:
+    explicit SelectionListener(std::shared_ptr<EventGate> gate) : gate_(std::move(gate)) {}
+    void SAL_CALL selectionChanged(const css::lang::EventObject&) override;
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    std::shared_ptr<EventGate> gate_;
+};
+
+class ModifyListener : public cppu::WeakImplHelper1<css::util::XModifyListener> {
+public:
+    explicit ModifyListener(std::shared_ptr<EventGate> gate) : gate_(std::move(gate)) {}
+    void SAL_CALL modified(const css::lang::EventObject&) override;
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    std::shared_ptr<EventGate> gate_;
+};
+
+// On the model and on the frame: the frame closes without asking the model.
+class CloseVeto : public cppu::WeakImplHelper1<css::util::XCloseListener> {
+public:
+    explicit CloseVeto(std::shared_ptr<EventGate> gate) : gate_(std::move(gate)) {}
+    void SAL_CALL queryClosing(const css::lang::EventObject&, sal_Bool) override;
+    void SAL_CALL notifyClosing(const css::lang::EventObject&) override {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    std::shared_ptr<EventGate> gate_;
+};
+
+class TerminateVeto : public cppu::WeakImplHelper1<css::frame::XTerminateListener> {
+public:
+    explicit TerminateVeto(std::shared_ptr<EventGate> gate) : gate_(std::move(gate)) {}
+    void SAL_CALL queryTermination(const css::lang::EventObject&) override;
+    void SAL_CALL notifyTermination(const css::lang::EventObject&) override {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    std::shared_ptr<EventGate> gate_;
+};
+
+class ActivationListener : public cppu::WeakImplHelper1<css::awt::XTopWindowListener> {
+public:
+    explicit ActivationListener(std::shared_ptr<EventGate> gate) : gate_(std::move(gate)) {}
+    void SAL_CALL windowOpened(const css::lang::EventObject&) override {}
+    void SAL_CALL windowClosing(const css::lang::EventObject&) override {}
+    void SAL_CALL windowClosed(const css::lang::EventObject&) override {}
+    void SAL_CALL windowMinimized(const css::lang::EventObject&) override {}
+    void SAL_CALL windowNormalized(const css::lang::EventObject&) override {}
+    void SAL_CALL windowActivated(const css::lang::EventObject&) override;
+    void SAL_CALL windowDeactivated(const css::lang::EventObject&) override;
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    std::shared_ptr<EventGate> gate_;
+};
+
+// Save, Save As, Close, Quit, Reload and Edit Document, from menus, keys and
+// the API, do nothing while linked; every other command passes on.
+class CommandInterceptor : public cppu::WeakImplHelper2<css::frame::XDispatchProviderInterceptor,
+                                                        css::frame::XInterceptorInfo> {
+public:
+    explicit CommandInterceptor(std::shared_ptr<EventGate> gate) : gate_(std::move(gate)) {}
+
+    Reference<css::frame::XDispatch> SAL_CALL queryDispatch(const css::util::URL& url,
+                                                            const rtl::OUString& target,
+                                                            sal_Int32 flags) override;
+    css::uno::Sequence<Reference<css::frame::XDispatch>> SAL_CALL
+    queryDispatches(const css::uno::Sequence<css::frame::DispatchDescriptor>& requests) override;
+    Reference<css::frame::XDispatchProvider> SAL_CALL getSlaveDispatchProvider() override;
+    void SAL_CALL
+    setSlaveDispatchProvider(const Reference<css::frame::XDispatchProvider>& slave) override;
+    Reference<css::frame::XDispatchProvider> SAL_CALL getMasterDispatchProvider() override;
+    void SAL_CALL
+    setMasterDispatchProvider(const Reference<css::frame::XDispatchProvider>& master) override;
+    css::uno::Sequence<rtl::OUString> SAL_CALL getInterceptedURLs() override;
+
+private:
+    std::shared_ptr<EventGate> gate_;
+    std::mutex mutex_;
+    Reference<css::frame::XDispatchProvider> slave_;
+    Reference<css::frame::XDispatchProvider> master_;
+};
+
+} // namespace verbalux::office

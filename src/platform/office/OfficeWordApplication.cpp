@@ -1,0 +1,802 @@
+#include "platform/office/OfficeWordApplication.h"
+
+#include "platform/office/OfficeLink.h"
+#include "platform/office/OfficeListeners.h"
+#include "platform/office/OfficeProcess.h"
+#include "platform/office/TextIndex.h"
+#include "platform/office/Uno.h"
+
+#include <com/sun/star/accessibility/XAccessible.hpp>
+#include <com/sun/star/accessibility/XAccessibleComponent.hpp>
+#include <com/sun/star/accessibility/XAccessibleContext.hpp>
+#include <com/sun/star/awt/DeviceInfo.hpp>
+#include <com/sun/star/awt/Rectangle.hpp>
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XDevice.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDispatchProviderInterception.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
+#include <com/sun/star/util/XCloseBroadcaster.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XModifyBroadcaster.hpp>
+#include <com/sun/star/view/XLineCursor.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <com/sun/star/view/XViewCursor.hpp>
+#include <rtl/process.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include <sys/wait.h>
+
+namespace verbalux {
+
+using namespace office;
+
+namespace {
+
+// How long the office may take to end before its process group is killed.
+constexpr int kQuitBoundMs = 3000;
+
+// Word's highlight colour indexes (wdColorIndex) as RGB; 0 is no highlight.
+constexpr std::array<int32_t, 17> kHighlightColours = {
+    -1,       0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0xFFFF00, 0xFFFFFF,
+    0x000080, 0x008080, 0x008000, 0x800080, 0x800000, 0x808000, 0x808080, 0xC0C0C0,
+};
+constexpr int kUndefinedColourIndex = 9999999;
+
+// A cursor is a range; UNO references do not convert to a base on their own.
+Reference<css::text::XTextRange> asRange(const Reference<css::text::XTextCursor>& cursor) {
+    return Reference<css::text::XTextRange>(cursor.get());
+}
+
+// Word spells a paragraph break CR.
+QString wordText(QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return text;
+}
+
+} // namespace
+
+struct OfficeWordApplication::Impl {
+    explicit Impl(const OfficeOptions& o)
+        : options(o),
+          gate(std::make_shared<EventGate>(&context, [this](OfficeEvent e) { deliver(e); })) {}
+
+    OfficeOptions options;
+    QObject context; // events and key commands are queued to it
+    std::shared_ptr<EventGate> gate;
+    std::unique_ptr<OfficeProcess> process;
+    OfficeLink link;
+    WordApplicationEvents* events = nullptr;
+
+    // The document's view.
+    Reference<css::text::XText> text;
+    Reference<css::text::XTextViewCursor> viewCursor;
+    Reference<css::view::XLineCursor> lineCursor;
+    Reference<css::view::XViewCursor> screenCursor;
+    Reference<css::view::XSelectionSupplier> selection;
+    Reference<css::document::XUndoManager> undoManager;
+    Reference<css::awt::XWindow> window;
+    TextIndex index;
+    bool readOnly = true;
+
+    // Registered listeners, removed before quitting.
+    Reference<css::view::XSelectionChangeListener> selectionListener;
+    Reference<css::util::XModifyListener> modifyListener;
+    Reference<css::util::XCloseListener> closeVeto;
+    Reference<css::frame::XTerminateListener> terminateVeto;
+    Reference<css::awt::XTopWindowListener> activationListener;
+    Reference<css::frame::XDispatchProviderInterceptor> interceptor;
+
+    std::optional<QString> caption; // the application part of the title
+    QString documentTitle;          // the document part of the title
+    bool visible = false;
+
+    // The selection as last read or set by us; stale once keys ran or the
+    // user moved it.
+    struct Known {
+        bool valid = false;
+        WordRange range;
+        QString text;
+    } known;
+    bool setterReportPending = false;
+
+    // --- state checks -------------------------------------------------------
+
+    void requireOffice() {
+        if (!process || !process->processGroup())
+            throw WordError("the word processor has ended");
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(process->processGroup()), &info,
+                     WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == process->processGroup())
+            throw WordError("the word processor has ended");
+    }
+
+    void requireDocument() {
+        requireOffice();
+        if (!link.model.is())
+            throw WordError("no document is open in the word processor");
+        if (gate->textChanged.exchange(false)) {
+            index.build(text);
+            known.valid = false;
+        }
+    }
+
+    // --- configuration -----------------------------------------------------
+
+    Reference<css::beans::XPropertySet> configNode(const char* path, bool update) {
+        const Reference<css::lang::XMultiServiceFactory> provider(
+            link.context->getServiceManager()->createInstanceWithContext(
+                ascii("com.sun.star.configuration.ConfigurationProvider"), link.context),
+            UNO_QUERY_THROW);
+        css::uno::Sequence<css::uno::Any> args(1);
+        args[0] <<= css::beans::NamedValue(ascii("nodepath"), css::uno::Any(ascii(path)));
+        return Reference<css::beans::XPropertySet>(
+            provider->createInstanceWithArguments(
+                ascii(update ? "com.sun.star.configuration.ConfigurationUpdateAccess"
+                             : "com.sun.star.configuration.ConfigurationAccess"),
+                args),
+            UNO_QUERY_THROW);
+    }
+
+    static void commit(const Reference<css::beans::XPropertySet>& node) {
+        Reference<css::util::XChangesBatch>(node, UNO_QUERY_THROW)->commitChanges();
+    }
+
+    // The office's community notices would sit above the transcript.
+    void quietNotices() {
+        const auto node = configNode("/org.openoffice.Setup/Product", true);
+        const sal_Int64 now = QDateTime::currentSecsSinceEpoch();
+        node->setPropertyValue(ascii("LastTimeDonateShown"), css::uno::Any(now));
+        node->setPropertyValue(ascii("LastTimeGetInvolvedShown"), css::uno::Any(now));
+        commit(node);
+    }
+
+    QString productCaption() {
+        rtl::OUString name;
+        configNode("/org.openoffice.Setup/Product", false)->getPropertyValue(ascii("ooName")) >>=
+            name;
+        return toQString(name) + QStringLiteral(" Writer");
+    }
+
+    // --- title ---------------------------------------------------------------
+
+    void applyTitle() {
+        if (!link.frame.is())
+            return;
+        Reference<css::frame::XTitle>(link.frame, UNO_QUERY_THROW)
+            ->setTitle(toOUString(documentTitle + QStringLiteral(" - ") + *caption));
+    }
+
+    // --- selection -----------------------------------------------------------
+
+    int32_t offsetOf(const Reference<css::text::XTextRange>& position) {
+        try {
+            return index.offsetOf(position);
+        } catch (const css::lang::IllegalArgumentException&) {
+            // Outside the body text (a table cell, a header): counted from the
+            // start of its own text, as Word counts a story.
+            const auto c = position->getText()->createTextCursorByRange(position);
+            c->gotoStart(true);
+            return c->getString().getLength();
+        }
+    }
+
+    const Known& readSelection() {
+        if (known.valid && !gate->selectionMoved)
+            return known;
+        gate->selectionMoved = false;
+        const int32_t start = offsetOf(viewCursor->getStart());
+        const rtl::OUString selected = viewCursor->getString();
+        known.range = {start, start + selected.getLength()};
+        known.text = toQString(selected);
+        known.valid = true;
+        return known;
+    }
+
+    void select(int32_t start, int32_t end) {
+        start = std::clamp(start, 0, index.length());
+        end = std::clamp(end, start, index.length());
+        const auto range = index.cursor(start, end);
+        gate->selectionMoved = false;
+        selection->select(css::uno::Any(asRange(range)));
+        known.range = {start, end};
+        known.text = index.text().mid(start, end - start);
+        known.valid = true;
+        postSetterReport();
+    }
+
+    // The caret's place and the visible area, in twips of the document's
+    // coordinates, with the zoom in percent, from the view's saved data
+    // ("caretLeft;caretTop;zoom;visLeft;visTop;visRight;visBottom;...").
+    struct CaretView {
+        QPoint caret;
+        QRect visible;
+        int zoom = 100;
+    };
+    CaretView caretView() {
+        rtl::OUString data;
+        link.controller->getViewData() >>= data;
+        const QStringList f = toQString(data).split(QLatin1Char(';'));
+        CaretView v;
+        if (f.size() < 7)
+            return v;
+        v.caret = QPoint(f[0].toInt(), f[1].toInt());
+        v.zoom = std::max(1, f[2].toInt());
+        v.visible = QRect(QPoint(f[3].toInt(), f[4].toInt()), QPoint(f[5].toInt(), f[6].toInt()));
+        return v;
+    }
+
+    // --- events ----------------------------------------------------------------
+
+    void postSetterReport() {
+        if (setterReportPending)
+            return;
+        setterReportPending = true;
+        QMetaObject::invokeMethod(
+            &context,
+            [this] {
+                setterReportPending = false;
+                reportSelection();
+            },
+            Qt::QueuedConnection);
+    }
+
+    template <class F> void callHandler(F&& f) {
+        // A handler's failure cannot travel through the event loop; the
+        // program's handlers report their own.
+        try {
+            if (events)
+                f(events);
+        } catch (const std::exception&) {
+        }
+    }
+
+    void reportSelection() {
+        callHandler([](WordApplicationEvents* e) { e->WindowSelectionChange(); });
+    }
+
+    void deliver(OfficeEvent event) {
+        switch (event) {
+        case OfficeEvent::UserSelection:
+            userSelection();
+            break;
+        case OfficeEvent::Activate:
+            callHandler([](WordApplicationEvents* e) { e->WindowActivate(); });
+            break;
+        case OfficeEvent::Deactivate:
+            callHandler([](WordApplicationEvents* e) { e->WindowDeactivate(); });
+            break;
+        case OfficeEvent::CloseRefused:
+            callHandler([](WordApplicationEvents* e) { e->DocumentBeforeClose(); });
+            break;
+        case OfficeEvent::SaveRefused:
+            callHandler([](WordApplicationEvents* e) { e->DocumentBeforeSave(); });
+            break;
+        }
+    }
+
+    // The user moved the selection in the office: reported when it really
+    // moved from where we last knew it.
+    void userSelection() {
+        if (!events || !link.model.is())
+            return;
+        try {
+            requireDocument();
+            const Known before = known;
+            known.valid = false;
+            const Known& now =
+                guarded("selection", [&]() -> const Known& { return readSelection(); });
+            if (before.valid && before.range == now.range)
+                return;
+        } catch (const WordError&) {
+            return;
+        }
+        reportSelection();
+    }
+
+    // --- keys ------------------------------------------------------------------
+
+    void runKey(uint16_t key, uint8_t modifiers) {
+        if (!link.model.is())
+            return;
+        const bool shift = modifiers & keymod::Shift;
+        const bool ctrl = modifiers & keymod::Ctrl;
+        try {
+            requireDocument();
+            guarded("key", [&] {
+                switch (key) {
+                case vk::End:
+                    lineCursor->gotoEndOfLine(shift);
+                    break;
+                case vk::Home:
+                    lineCursor->gotoStartOfLine(shift);
+                    break;
+                case vk::Down:
+                    // From the end of a line selected to its end the caret
+                    // sits at the start of the next line already: moving
+                    // down from there would skip a line.
+                    if (!shift)
+                        viewCursor->collapseToStart();
+                    screenCursor->goDown(1, shift);
+                    break;
+                case vk::Right:
+                    if (!shift && !viewCursor->isCollapsed())
+                        viewCursor->collapseToEnd();
+                    else
+                        viewCursor->goRight(1, shift);
+                    break;
+                case vk::Z:
+                    if (ctrl && undoManager->isUndoPossible())
+                        undoManager->undo();
+                    break;
+                default:
+                    break;
+                }
+            });
+        } catch (const WordError&) {
+            return; // the office went away: nothing moved, nothing to report
+        }
+        known.valid = false;
+        reportSelection();
+    }
+
+    // --- document ----------------------------------------------------------------
+
+    void attach() {
+        const auto model = link.model;
+        selectionListener = new SelectionListener(gate);
+        selection->addSelectionChangeListener(selectionListener);
+        modifyListener = new ModifyListener(gate);
+        Reference<css::util::XModifyBroadcaster>(model, UNO_QUERY_THROW)
+            ->addModifyListener(modifyListener);
+        closeVeto = new CloseVeto(gate);
+        Reference<css::util::XCloseBroadcaster>(model, UNO_QUERY_THROW)
+            ->addCloseListener(closeVeto);
+        Reference<css::util::XCloseBroadcaster>(link.frame, UNO_QUERY_THROW)
+            ->addCloseListener(closeVeto);
+        terminateVeto = new TerminateVeto(gate);
+        link.desktop->addTerminateListener(terminateVeto);
+        interceptor = new CommandInterceptor(gate);
+        Reference<css::frame::XDispatchProviderInterception>(link.frame, UNO_QUERY_THROW)
+            ->registerDispatchProviderInterceptor(interceptor);
+        if (const Reference<css::awt::XTopWindow> top{window, UNO_QUERY}; top.is()) {
+            activationListener = new ActivationListener(gate);
+            top->addTopWindowListener(activationListener);
+        }
+    }
+
+    // Removes every listener; the first failure is rethrown after the others
+    // were tried.
+    void detach() {
+        std::exception_ptr failure;
+        const auto attempt = [&](auto&& f) {
+            try {
+                f();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        };
+        if (activationListener.is())
+            attempt([&] {
+                Reference<css::awt::XTopWindow>(window, UNO_QUERY_THROW)
+                    ->removeTopWindowListener(activationListener);
+            });
+        if (interceptor.is())
+            attempt([&] {
+                Reference<css::frame::XDispatchProviderInterception>(link.frame, UNO_QUERY_THROW)
+                    ->releaseDispatchProviderInterceptor(interceptor);
+            });
+        if (terminateVeto.is())
+            attempt([&] { link.desktop->removeTerminateListener(terminateVeto); });
+        if (closeVeto.is()) {
+            attempt([&] {
+                Reference<css::util::XCloseBroadcaster>(link.frame, UNO_QUERY_THROW)
+                    ->removeCloseListener(closeVeto);
+            });
+            attempt([&] {
+                Reference<css::util::XCloseBroadcaster>(link.model, UNO_QUERY_THROW)
+                    ->removeCloseListener(closeVeto);
+            });
+        }
+        if (modifyListener.is())
+            attempt([&] {
+                Reference<css::util::XModifyBroadcaster>(link.model, UNO_QUERY_THROW)
+                    ->removeModifyListener(modifyListener);
+            });
+        if (selectionListener.is())
+            attempt([&] { selection->removeSelectionChangeListener(selectionListener); });
+        activationListener.clear();
+        interceptor.clear();
+        terminateVeto.clear();
+        closeVeto.clear();
+        modifyListener.clear();
+        selectionListener.clear();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    void forgetDocument() {
+        index.clear();
+        text.clear();
+        viewCursor.clear();
+        lineCursor.clear();
+        screenCursor.clear();
+        selection.clear();
+        undoManager.clear();
+        window.clear();
+        link.model.clear();
+        link.controller.clear();
+        link.frame.clear();
+        known.valid = false;
+    }
+
+    // Closes the document without saving: nothing highlighted reaches its file.
+    void closeDocument() {
+        if (!link.model.is())
+            return;
+        const auto model = link.model;
+        detach();
+        if (const Reference<css::util::XModifiable> m{model, UNO_QUERY}; m.is() && m->isModified())
+            m->setModified(false);
+        forgetDocument();
+        Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+    }
+
+    // Ends the office: the process is gone afterwards, whatever happened.
+    void end() {
+        gate->linked = false;
+        std::exception_ptr failure;
+        if (process && process->processGroup()) {
+            try {
+                requireOffice();
+                guarded("quit", [&] { closeDocument(); });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            process->stop(kQuitBoundMs);
+        }
+        forgetDocument();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+};
+
+OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
+    : d(std::make_unique<Impl>(options)) {
+    d->process = std::make_unique<OfficeProcess>(options);
+    d->link.context = d->process->context();
+    d->link.desktop = d->process->desktop();
+    if (!options.headless)
+        guarded("start", [&] { d->quietNotices(); });
+}
+
+OfficeWordApplication::~OfficeWordApplication() {
+    d->gate->close();
+    d->events = nullptr;
+    try {
+        d->end();
+    } catch (...) {
+        // The process is gone either way.
+    }
+}
+
+void OfficeWordApplication::subscribe(WordApplicationEvents* events) {
+    d->events = events;
+    d->gate->linked = events != nullptr;
+}
+
+void OfficeWordApplication::unsubscribe() {
+    d->events = nullptr;
+    d->gate->linked = false;
+}
+
+QString OfficeWordApplication::caption() {
+    d->requireOffice();
+    if (!d->caption)
+        d->caption = guarded("caption", [&] { return d->productCaption(); });
+    return *d->caption;
+}
+
+void OfficeWordApplication::setCaption(const QString& caption) {
+    d->requireOffice();
+    d->caption = caption;
+    guarded("caption", [&] { d->applyTitle(); });
+}
+
+void OfficeWordApplication::setVisible(bool visible) {
+    d->requireOffice();
+    d->visible = visible;
+    if (d->window.is())
+        guarded("visible", [&] { d->window->setVisible(visible); });
+}
+
+int OfficeWordApplication::saveInterval() {
+    d->requireOffice();
+    return guarded("autosave", [&] {
+        const auto node = d->configNode("/org.openoffice.Office.Recovery/AutoSave", false);
+        bool enabled = false;
+        sal_Int32 minutes = 0;
+        node->getPropertyValue(ascii("Enabled")) >>= enabled;
+        node->getPropertyValue(ascii("TimeIntervall")) >>= minutes;
+        return enabled ? static_cast<int>(minutes) : 0;
+    });
+}
+
+void OfficeWordApplication::setSaveInterval(int minutes) {
+    d->requireOffice();
+    guarded("autosave", [&] {
+        const auto node = d->configNode("/org.openoffice.Office.Recovery/AutoSave", true);
+        node->setPropertyValue(ascii("Enabled"), css::uno::Any(minutes > 0));
+        if (minutes > 0)
+            node->setPropertyValue(ascii("TimeIntervall"),
+                                   css::uno::Any(static_cast<sal_Int32>(minutes)));
+        Impl::commit(node);
+    });
+}
+
+void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
+    d->requireOffice();
+    const QFileInfo file(path);
+    if (!file.isFile())
+        throw WordError("no such document: " + path.toStdString());
+    guarded("open", [&] {
+        d->closeDocument();
+        const Reference<css::frame::XComponentLoader> loader(d->link.desktop, UNO_QUERY_THROW);
+        auto args = properties({
+            property("ReadOnly", css::uno::Any(readOnly)),
+            property("Hidden", css::uno::Any(!d->visible)),
+            // A transcript's macros never run.
+            property("MacroExecutionMode", css::uno::Any(sal_Int16(0))),
+            property("UpdateDocMode", css::uno::Any(sal_Int16(0))),
+            property("LockEditDoc", css::uno::Any(readOnly)),
+        });
+        const auto url = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
+        const auto component =
+            loader->loadComponentFromURL(toOUString(url), ascii("_blank"), 0, args);
+        const Reference<css::text::XTextDocument> document(component, UNO_QUERY);
+        if (!document.is()) {
+            if (const Reference<css::util::XCloseable> c{component, UNO_QUERY}; c.is())
+                c->close(true);
+            throw WordError("not a text document: " + path.toStdString());
+        }
+        auto& link = d->link;
+        link.model.set(document, UNO_QUERY_THROW);
+        link.controller = link.model->getCurrentController();
+        link.frame = link.controller->getFrame();
+        d->window = link.frame->getContainerWindow();
+        d->text = document->getText();
+        d->viewCursor =
+            Reference<css::text::XTextViewCursorSupplier>(link.controller, UNO_QUERY_THROW)
+                ->getViewCursor();
+        d->lineCursor.set(d->viewCursor, UNO_QUERY_THROW);
+        d->screenCursor.set(d->viewCursor, UNO_QUERY_THROW);
+        d->selection.set(link.controller, UNO_QUERY_THROW);
+        d->undoManager = Reference<css::document::XUndoManagerSupplier>(link.model, UNO_QUERY_THROW)
+                             ->getUndoManager();
+        d->readOnly = readOnly;
+        d->index.build(d->text);
+        d->gate->textChanged = false;
+        d->known.valid = false;
+        d->attach();
+
+        if (!d->caption)
+            d->caption = d->productCaption();
+        QString title =
+            toQString(Reference<css::frame::XTitle>(link.frame, UNO_QUERY_THROW)->getTitle());
+        const QString suffix = QStringLiteral(" - ") + d->productCaption();
+        if (title.endsWith(suffix))
+            title.chop(suffix.size());
+        d->documentTitle = title;
+        d->applyTitle();
+        if (d->visible && d->window.is())
+            d->window->setVisible(true);
+    });
+    d->callHandler([](WordApplicationEvents* e) { e->DocumentOpen(); });
+}
+
+void OfficeWordApplication::quit() {
+    d->end();
+}
+
+int32_t OfficeWordApplication::selectionStart() {
+    d->requireDocument();
+    return guarded("selection", [&] { return d->readSelection().range.start; });
+}
+
+int32_t OfficeWordApplication::selectionEnd() {
+    d->requireDocument();
+    return guarded("selection", [&] { return d->readSelection().range.end; });
+}
+
+WordRange OfficeWordApplication::selectionRange() {
+    d->requireDocument();
+    return guarded("selection", [&] { return d->readSelection().range; });
+}
+
+QString OfficeWordApplication::selectionText() {
+    d->requireDocument();
+    return guarded("selection", [&] {
+        const auto& k = d->readSelection();
+        if (k.range.start < k.range.end)
+            return wordText(k.text);
+        // As Word: a collapsed selection reads the character after it.
+        if (k.range.start >= d->index.length())
+            return QStringLiteral("\r");
+        const QString& all = d->index.text();
+        const int n = all[k.range.start].isHighSurrogate() ? 2 : 1;
+        return wordText(all.mid(k.range.start, n));
+    });
+}
+
+void OfficeWordApplication::setSelectionStart(int32_t offset) {
+    d->requireDocument();
+    guarded("selection", [&] {
+        const WordRange now = d->readSelection().range;
+        d->select(offset, std::max(offset, now.end));
+    });
+}
+
+void OfficeWordApplication::setSelectionEnd(int32_t offset) {
+    d->requireDocument();
+    guarded("selection", [&] {
+        const WordRange now = d->readSelection().range;
+        d->select(std::min(offset, now.start), offset);
+    });
+}
+
+void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int index) {
+    if (index < 0 || index >= static_cast<int>(kHighlightColours.size()))
+        throw WordError("no such highlight colour index: " + std::to_string(index));
+    d->requireDocument();
+    guarded("highlight", [&] {
+        const Reference<css::beans::XPropertySet> span(d->index.cursor(range.start, range.end),
+                                                       UNO_QUERY_THROW);
+        span->setPropertyValue(ascii("CharBackColor"), css::uno::Any(kHighlightColours[index]));
+    });
+}
+
+int OfficeWordApplication::highlightColorIndex(const WordRange& range) {
+    d->requireDocument();
+    return guarded("highlight", [&] {
+        const Reference<css::beans::XPropertySet> span(d->index.cursor(range.start, range.end),
+                                                       UNO_QUERY_THROW);
+        sal_Int32 colour = 0;
+        if (!(span->getPropertyValue(ascii("CharBackColor")) >>= colour))
+            return kUndefinedColourIndex;
+        const auto it = std::find(kHighlightColours.begin(), kHighlightColours.end(), colour);
+        return it == kHighlightColours.end() ? kUndefinedColourIndex
+                                             : static_cast<int>(it - kHighlightColours.begin());
+    });
+}
+
+QString OfficeWordApplication::rangeText(const WordRange& range) {
+    d->requireDocument();
+    const int32_t start = std::clamp(range.start, 0, d->index.length());
+    const int32_t end = std::clamp(range.end, start, d->index.length());
+    return wordText(d->index.text().mid(start, end - start));
+}
+
+// Best effort: the caret's place at the range's start (and end, for the
+// width) in the document's own coordinates, brought to the screen through the
+// visible area and the document window's place. The selection is put back.
+WordRect OfficeWordApplication::rangeScreenRect(const WordRange& range) {
+    d->requireDocument();
+    return guarded("position", [&] {
+        const WordRange selected = d->readSelection().range;
+        const auto caretAt = [&](int32_t offset) {
+            d->viewCursor->gotoRange(asRange(d->index.cursor(offset, offset)), false);
+            return d->caretView();
+        };
+        const Impl::CaretView start = caretAt(range.start);
+        const Impl::CaretView end = caretAt(std::max(range.start, range.end));
+        d->selection->select(css::uno::Any(asRange(d->index.cursor(selected.start, selected.end))));
+        if (start.visible.isEmpty())
+            return WordRect{};
+        const Reference<css::awt::XWindow> docWindow = d->link.frame->getComponentWindow();
+        const css::awt::Rectangle box = docWindow->getPosSize();
+        double pixelsPerMeter = 96 / 0.0254;
+        if (const Reference<css::awt::XDevice> device{docWindow, UNO_QUERY}; device.is())
+            pixelsPerMeter = device->getInfo().PixelPerMeterX;
+        const double scale = start.zoom / 100.0 * pixelsPerMeter * 0.0254 / 1440.0; // per twip
+        css::awt::Point origin{box.X, box.Y};
+        if (const Reference<css::accessibility::XAccessible> a{docWindow, UNO_QUERY}; a.is())
+            if (const Reference<css::accessibility::XAccessibleComponent> c{
+                    a->getAccessibleContext(), UNO_QUERY};
+                c.is())
+                origin = c->getLocationOnScreen();
+        // Rulers sit above the text area; what the visible area leaves of the
+        // window's height is theirs.
+        const int top = std::max(0, box.Height - int(std::lround(start.visible.height() * scale)));
+        WordRect rect;
+        rect.left = origin.X + int(std::lround((start.caret.x() - start.visible.left()) * scale));
+        rect.top =
+            origin.Y + top + int(std::lround((start.caret.y() - start.visible.top()) * scale));
+        const int lineHeight = int(std::lround(240 * scale)); // 12 pt
+        rect.height = end.caret.y() > start.caret.y()
+                          ? int(std::lround((end.caret.y() - start.caret.y()) * scale)) + lineHeight
+                          : lineHeight;
+        rect.width = end.caret.y() == start.caret.y()
+                         ? int(std::lround((end.caret.x() - start.caret.x()) * scale))
+                         : int(std::lround((start.visible.right() - start.caret.x()) * scale));
+        return rect;
+    });
+}
+
+WordWindowHandle OfficeWordApplication::mainWindow() {
+    d->requireDocument();
+    return guarded("window", [&]() -> WordWindowHandle {
+        const Reference<css::awt::XSystemDependentWindowPeer> peer(d->window, UNO_QUERY);
+        if (!peer.is())
+            return 0;
+        sal_uInt8 id[16];
+        rtl_getGlobalProcessId(id);
+        const css::uno::Sequence<sal_Int8> processId(reinterpret_cast<const sal_Int8*>(id), 16);
+        css::awt::SystemDependentXWindow x{};
+        if (!(peer->getWindowHandle(processId, css::lang::SystemDependent::SYSTEM_XWINDOW) >>= x))
+            return 0;
+        return static_cast<WordWindowHandle>(x.WindowHandle);
+    });
+}
+
+void OfficeWordApplication::bringToFront(WordWindowHandle window) {
+    if (window == 0)
+        return;
+    d->requireDocument();
+    guarded("window", [&] {
+        if (const Reference<css::awt::XTopWindow> top{d->window, UNO_QUERY}; top.is())
+            top->toFront();
+    });
+}
+
+// Like a key press, this never fails: a key for an office that has gone
+// does nothing.
+void OfficeWordApplication::sendKeyStroke(uint16_t key, uint8_t modifiers, bool) {
+    Impl* impl = d.get();
+    QMetaObject::invokeMethod(
+        &d->context, [impl, key, modifiers] { impl->runKey(key, modifiers); },
+        Qt::QueuedConnection);
+}
+
+pid_t OfficeWordApplication::officeProcessGroup() const {
+    return d->process ? d->process->processGroup() : 0;
+}
+
+QString OfficeWordApplication::profileDir() const {
+    return d->process ? d->process->profileDir() : QString();
+}
+
+const OfficeLink& OfficeWordApplication::link() const {
+    return d->link;
+}
+
+} // namespace verbalux
