@@ -6,6 +6,9 @@
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/x11/X11AppBar.h"
+#ifdef VERBALUX_HAVE_OFFICE
+#include "platform/office/OfficeWordApplication.h"
+#endif
 #include "version.h"
 
 #include <QApplication>
@@ -34,6 +37,11 @@ int main(int argc, char** argv) {
     platform.createAppBar = [](QWidget* window) -> std::unique_ptr<AppBar> {
         return std::make_unique<X11AppBar>(window);
     };
+#ifdef VERBALUX_HAVE_OFFICE
+    platform.createWordApplication = []() -> std::unique_ptr<WordApplication> {
+        return std::make_unique<OfficeWordApplication>();
+    };
+#endif
 
     ProgramWindows windows = CreateWindows(std::move(platform));
     if (windows.frmMain->terminated())
