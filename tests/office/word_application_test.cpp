@@ -246,6 +246,7 @@ TEST_F(WordApplicationTest, OffsetsRoundTripThroughAccentsEmojiAndParagraphBreak
     };
     for (const auto& s : spans) {
         selectSpan(s.start, s.end);
+        pump(); // the office shows it once the handler has returned
         EXPECT_EQ(officeSelectedText(), text.mid(s.start, s.end - s.start)) << s.start;
         EXPECT_EQ(word().rangeText({s.start, s.end}), text.mid(s.start, s.end - s.start));
         if (s.end >= text.size())

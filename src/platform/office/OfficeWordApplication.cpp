@@ -120,13 +120,22 @@ struct OfficeWordApplication::Impl {
     bool visible = false;
 
     // The selection as last read or set by us; stale once keys ran or the
-    // user moved it.
+    // user moved it. A selection set by us reaches the office's view once the
+    // running handler has returned (or before anything needs the view), so a
+    // handler that selects and highlights many spans costs no view updates.
     struct Known {
         bool valid = false;
+        bool pending = false; // set by us, not yet shown by the office
         WordRange range;
         QString text;
     } known;
     bool setterReportPending = false;
+    bool flushPosted = false;
+    bool controllersLocked = false;
+
+    // One cursor, reused, for the spans highlighted by offsets.
+    Reference<css::text::XTextCursor> spanCursor;
+    Reference<css::beans::XPropertySet> spanProperties;
 
     // --- state checks -------------------------------------------------------
 
@@ -211,9 +220,10 @@ struct OfficeWordApplication::Impl {
     }
 
     const Known& readSelection() {
-        if (known.valid && !gate->selectionMoved)
+        if (known.pending || (known.valid && !gate->selectionMoved))
             return known;
         gate->selectionMoved = false;
+        unlockView();
         const int32_t start = offsetOf(viewCursor->getStart());
         const rtl::OUString selected = viewCursor->getString();
         known.range = {start, start + selected.getLength()};
@@ -225,13 +235,64 @@ struct OfficeWordApplication::Impl {
     void select(int32_t start, int32_t end) {
         start = std::clamp(start, 0, index.length());
         end = std::clamp(end, start, index.length());
-        const auto range = index.cursor(start, end);
-        gate->selectionMoved = false;
-        selection->select(css::uno::Any(asRange(range)));
         known.range = {start, end};
         known.text = index.text().mid(start, end - start);
         known.valid = true;
+        known.pending = true;
+        postFlush();
         postSetterReport();
+    }
+
+    // Shows the selection set by us in the office.
+    void showSelection() {
+        if (!known.pending)
+            return;
+        known.pending = false;
+        gate->selectionMoved = false;
+        selection->select(css::uno::Any(asRange(index.cursor(known.range.start, known.range.end))));
+    }
+
+    void postFlush() {
+        if (flushPosted)
+            return;
+        flushPosted = true;
+        QMetaObject::invokeMethod(
+            &context,
+            [this] {
+                flushPosted = false;
+                try {
+                    if (link.model.is())
+                        guarded("selection", [&] {
+                            showSelection();
+                            unlockView();
+                        });
+                } catch (const WordError&) {
+                    // The office went away; the next call says so.
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Edits made while a handler runs are laid out once, after it returned.
+    void lockView() {
+        if (controllersLocked)
+            return;
+        link.model->lockControllers();
+        controllersLocked = true;
+        postFlush();
+    }
+
+    void unlockView() {
+        if (!controllersLocked)
+            return;
+        controllersLocked = false;
+        link.model->unlockControllers();
+    }
+
+    // The span [start, end) in spanCursor.
+    const Reference<css::beans::XPropertySet>& span(const WordRange& range) {
+        index.place(spanCursor, range.start, range.end);
+        return spanProperties;
     }
 
     // The caret's place and the visible area, in twips of the document's
@@ -311,6 +372,8 @@ struct OfficeWordApplication::Impl {
             return;
         try {
             requireDocument();
+            if (known.pending)
+                return; // our later selection wins; its own report follows
             const Known before = known;
             known.valid = false;
             const Known& now =
@@ -333,6 +396,8 @@ struct OfficeWordApplication::Impl {
         try {
             requireDocument();
             guarded("key", [&] {
+                unlockView();
+                showSelection();
                 switch (key) {
                 case vk::End:
                     lineCursor->gotoEndOfLine(shift);
@@ -446,9 +511,12 @@ struct OfficeWordApplication::Impl {
     }
 
     void forgetDocument() {
+        controllersLocked = false;
         index.clear();
         text.clear();
         viewCursor.clear();
+        spanCursor.clear();
+        spanProperties.clear();
         lineCursor.clear();
         screenCursor.clear();
         selection.clear();
@@ -465,6 +533,7 @@ struct OfficeWordApplication::Impl {
         if (!link.model.is())
             return;
         const auto model = link.model;
+        unlockView();
         detach();
         if (const Reference<css::util::XModifiable> m{model, UNO_QUERY}; m.is() && m->isModified())
             m->setModified(false);
@@ -605,8 +674,10 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
                              ->getUndoManager();
         d->readOnly = readOnly;
         d->index.build(d->text);
+        d->spanCursor = d->text->createTextCursor();
+        d->spanProperties.set(d->spanCursor, UNO_QUERY_THROW);
         d->gate->textChanged = false;
-        d->known.valid = false;
+        d->known = {};
         d->attach();
 
         if (!d->caption)
@@ -679,19 +750,17 @@ void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int i
         throw WordError("no such highlight colour index: " + std::to_string(index));
     d->requireDocument();
     guarded("highlight", [&] {
-        const Reference<css::beans::XPropertySet> span(d->index.cursor(range.start, range.end),
-                                                       UNO_QUERY_THROW);
-        span->setPropertyValue(ascii("CharBackColor"), css::uno::Any(kHighlightColours[index]));
+        d->lockView();
+        d->span(range)->setPropertyValue(ascii("CharBackColor"),
+                                         css::uno::Any(kHighlightColours[index]));
     });
 }
 
 int OfficeWordApplication::highlightColorIndex(const WordRange& range) {
     d->requireDocument();
     return guarded("highlight", [&] {
-        const Reference<css::beans::XPropertySet> span(d->index.cursor(range.start, range.end),
-                                                       UNO_QUERY_THROW);
         sal_Int32 colour = 0;
-        if (!(span->getPropertyValue(ascii("CharBackColor")) >>= colour))
+        if (!(d->span(range)->getPropertyValue(ascii("CharBackColor")) >>= colour))
             return kUndefinedColourIndex;
         const auto it = std::find(kHighlightColours.begin(), kHighlightColours.end(), colour);
         return it == kHighlightColours.end() ? kUndefinedColourIndex
@@ -712,6 +781,8 @@ QString OfficeWordApplication::rangeText(const WordRange& range) {
 WordRect OfficeWordApplication::rangeScreenRect(const WordRange& range) {
     d->requireDocument();
     return guarded("position", [&] {
+        d->unlockView();
+        d->showSelection();
         const WordRange selected = d->readSelection().range;
         const auto caretAt = [&](int32_t offset) {
             d->viewCursor->gotoRange(asRange(d->index.cursor(offset, offset)), false);

@@ -75,12 +75,19 @@ void TextIndex::moveRight(const Reference<css::text::XTextCursor>& cursor, int32
 
 Reference<css::text::XTextCursor> TextIndex::cursor(int32_t start, int32_t end) {
     start = std::clamp(start, 0, length());
-    end = std::clamp(end, start, length());
     const Segment& seg = segments_[segmentAt(start)];
     auto c = text_->createTextCursorByRange(seg.anchor);
     moveRight(c, codePoints(seg.offset, start), false);
-    moveRight(c, codePoints(start, end), true);
+    moveRight(c, codePoints(start, std::clamp(end, start, length())), true);
     return c;
+}
+
+void TextIndex::place(const Reference<css::text::XTextCursor>& c, int32_t start, int32_t end) {
+    start = std::clamp(start, 0, length());
+    const Segment& seg = segments_[segmentAt(start)];
+    c->gotoRange(seg.anchor, false);
+    moveRight(c, codePoints(seg.offset, start), false);
+    moveRight(c, codePoints(start, std::clamp(end, start, length())), true);
 }
 
 // The last segment whose anchor lies at or before the position; the previous

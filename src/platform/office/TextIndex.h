@@ -34,6 +34,8 @@ public:
 
     // A text cursor over [start, end] (offsets clamped to the text).
     Reference<css::text::XTextCursor> cursor(int32_t start, int32_t end);
+    // Puts a cursor of this text over [start, end].
+    void place(const Reference<css::text::XTextCursor>& cursor, int32_t start, int32_t end);
     // The offset of a collapsed range of this text; throws
     // IllegalArgumentException for a position in another text (a table cell,
     // a header).
