@@ -1,0 +1,250 @@
+// Figures of the Writer link on a generated ~300-page transcript:
+//   - office start to linked (the connect sequence, seeded profile);
+//   - one sync step: Shift+End, read start/end/text, highlight, Down, Home;
+//   - re-highlighting 1,000 saved offset ranges, each its own undoable edit.
+// Usage: office_driver [--visible] [--steps N] [--rows N]
+// Headless by default; --visible shows the office (give it a display).
+
+#include "platform/office/OfficeLink.h"
+#include "platform/office/OfficeProcess.h"
+#include "platform/office/OfficeWordApplication.h"
+
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace verbalux;
+using namespace verbalux::office;
+
+namespace {
+
+struct Counter : WordApplicationEvents {
+    int selections = 0;
+    void DocumentOpen() override {}
+    bool DocumentBeforeClose() override { return true; }
+    bool DocumentBeforeSave() override { return true; }
+    void WindowActivate() override {}
+    void WindowDeactivate() override {}
+    void WindowSelectionChange() override { ++selections; }
+};
+
+double msSince(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+void waitFor(const std::function<bool()>& pred) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void printPercentiles(const char* what, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
+    std::printf("%-44s n=%zu  p50 %.2f ms  p95 %.2f ms  max %.2f ms\n", what, ms.size(), at(0.5),
+                at(0.95), ms.back());
+}
+
+// A meeting transcript: speakers' turns of one to eight lines, blank lines
+// between some of them, accents throughout.
+QStringList transcript(int paragraphs) {
+    const QStringList speakers = {QStringLiteral("PRESIDENTE."), QStringLiteral("ROSSI."),
+                                  QStringLiteral("BIANCHI (Lista Civica)."),
+                                  QStringLiteral("ASSESSORE VERDI.")};
+    const QString sentence = QStringLiteral(
+        "Sulla delibera in esame la commissione ha già espresso un parere favorevole, "
+        "però restano da chiarire le conseguenze per il bilancio della città. ");
+    QRandomGenerator rng(7);
+    QStringList out;
+    for (int i = 0; i < paragraphs; ++i) {
+        out << speakers[rng.bounded(speakers.size())] + QLatin1Char(' ') +
+                   sentence.repeated(1 + rng.bounded(5)).trimmed();
+        if (rng.bounded(4) == 0)
+            out << QString();
+    }
+    return out;
+}
+
+QString makeDocument(const QString& dir, const QStringList& paragraphs) {
+    const QString txt = dir + QStringLiteral("/seduta.txt");
+    QFile f(txt);
+    f.open(QIODevice::WriteOnly);
+    f.write(paragraphs.join(QLatin1Char('\n')).toUtf8());
+    f.close();
+    const QString profile = dir + QStringLiteral("/convert-profile");
+    OfficeProcess::seedProfile(profile);
+    QProcess p;
+    p.start(QStringLiteral("soffice"),
+            {QStringLiteral("-env:UserInstallation=") +
+                 QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+             QStringLiteral("--headless"), QStringLiteral("--norestore"),
+             QStringLiteral("--infilter=Text (encoded):UTF8,LF,,"), QStringLiteral("--convert-to"),
+             QStringLiteral("doc"), QStringLiteral("--outdir"), dir, txt});
+    p.waitForFinished(300000);
+    return dir + QStringLiteral("/seduta.doc");
+}
+
+// What the program does to link a document.
+std::unique_ptr<OfficeWordApplication> link(const OfficeOptions& options, const QString& doc,
+                                            Counter& events, double* startedMs = nullptr) {
+    QElapsedTimer t;
+    t.start();
+    auto w = std::make_unique<OfficeWordApplication>(options);
+    if (startedMs)
+        *startedMs = msSince(t);
+    w->subscribe(&events);
+    w->setCaption(w->caption() + QStringLiteral(" - Connesso a Verbalux."));
+    w->setVisible(true);
+    const int saved = w->saveInterval();
+    w->setSaveInterval(0);
+    w->openDocument(doc, true);
+    w->setSaveInterval(saved);
+    return w;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    OfficeOptions options;
+    options.headless = true;
+    int steps = 400;
+    int rows = 1000;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--visible")
+            options.headless = false;
+        else if (a == "--steps" && i + 1 < argc)
+            steps = std::atoi(argv[++i]);
+        else if (a == "--rows" && i + 1 < argc)
+            rows = std::atoi(argv[++i]);
+    }
+    QTemporaryDir dir;
+    options.profileDir = dir.path() + QStringLiteral("/profile");
+
+    QElapsedTimer t;
+    t.start();
+    const QString doc = makeDocument(dir.path(), transcript(2950));
+    std::printf("document generated and converted in %.0f ms\n", msSince(t));
+
+    Counter events;
+    // The first start seeds a new profile; later starts are what users see.
+    t.restart();
+    auto word = link(options, doc, events);
+    std::printf("first start to linked (new seeded profile)    %.0f ms\n", msSince(t));
+    word->unsubscribe();
+    word->quit();
+    word.reset();
+    std::vector<double> starts, officeUp;
+    for (int i = 0; i < 5; ++i) {
+        t.restart();
+        double up = 0;
+        word = link(options, doc, events, &up);
+        starts.push_back(msSince(t));
+        officeUp.push_back(up);
+        if (i < 4) {
+            word->unsubscribe();
+            word->quit();
+            word.reset();
+        }
+    }
+    printPercentiles("office started and connected (seeded profile)", officeUp);
+    printPercentiles("start to linked, document open (seeded profile)", starts);
+
+    const Reference<css::text::XPageCursor> pageCursor(
+        Reference<css::text::XTextViewCursorSupplier>(word->link().controller, UNO_QUERY_THROW)
+            ->getViewCursor(),
+        UNO_QUERY_THROW);
+    pageCursor->jumpToLastPage();
+    const int pages = pageCursor->getPage();
+    word->setSelectionStart(0);
+    word->setSelectionEnd(0);
+    waitFor([&] { return events.selections > 0; });
+    std::printf("document: %d pages, %d characters\n", int(pages),
+                int(word->rangeText({0, 1 << 30}).size()));
+
+    const auto key = [&](uint16_t k, uint8_t mods) {
+        const int before = events.selections;
+        word->sendKeyStroke(k, mods, true);
+        waitFor([&] { return events.selections > before; });
+    };
+
+    // Sync steps from the start and from two thirds into the document.
+    std::vector<double> stepMs;
+    std::vector<WordRange> lines;
+    for (int part = 0; part < 2; ++part) {
+        const int32_t from = part == 0 ? 0 : word->rangeText({0, 1 << 30}).size() * 2 / 3;
+        word->setSelectionStart(from);
+        word->setSelectionEnd(from);
+        key(vk::Home, 0);
+        for (int i = 0; i < steps / 2; ++i) {
+            t.restart();
+            key(vk::End, keymod::Shift);
+            const WordRange r{word->selectionStart(), word->selectionEnd()};
+            const QString text = word->selectionText();
+            if (r.end - r.start > 2 && !text.trimmed().isEmpty())
+                word->setHighlightColorIndex(word->selectionRange(), 7);
+            key(vk::Down, 0);
+            key(vk::Home, 0);
+            stepMs.push_back(msSince(t));
+            if (r.end - r.start > 2)
+                lines.push_back(r);
+        }
+    }
+    printPercentiles("sync step (Shift+End, read, highlight, Down, Home)", stepMs);
+
+    // Saved rows spread over the whole document: every line of a walk is not
+    // needed, so take paragraph-sized spans at random places.
+    const QString all = word->rangeText({0, 1 << 30});
+    QRandomGenerator rng(11);
+    std::vector<WordRange> saved;
+    while (static_cast<int>(saved.size()) < rows) {
+        const int32_t s = rng.bounded(all.size() - 200);
+        saved.push_back({s, s + 40 + static_cast<int32_t>(rng.bounded(80))});
+    }
+    std::sort(saved.begin(), saved.end(),
+              [](const WordRange& a, const WordRange& b) { return a.start < b.start; });
+    const auto undo =
+        Reference<css::document::XUndoManagerSupplier>(word->link().model, UNO_QUERY_THROW)
+            ->getUndoManager();
+    undo->clear();
+    t.restart();
+    for (const WordRange& r : saved) {
+        word->setSelectionStart(r.start);
+        word->setSelectionEnd(r.end);
+        const WordRange span = word->selectionRange();
+        word->setHighlightColorIndex(span, 7);
+        (void)word->rangeText(span);
+    }
+    const double rehighlight = msSince(t);
+    const int undoSteps = undo->getAllUndoActionTitles().getLength();
+    std::printf("re-highlight %d saved rows (select, range, highlight, text)  %.0f ms  "
+                "(%.2f ms per row; %d undo steps kept)\n",
+                rows, rehighlight, rehighlight / rows, undoSteps);
+
+    t.restart();
+    for (const WordRange& r : saved)
+        word->setHighlightColorIndex(r, 0);
+    std::printf("highlight %d ranges by offsets alone                %.0f ms\n", rows, msSince(t));
+
+    word->unsubscribe();
+    t.restart();
+    word->quit();
+    std::printf("quit                                               %.0f ms\n", msSince(t));
+    return 0;
+}
