@@ -50,9 +50,9 @@ const QStringList kParagraphs = {
     QStringLiteral("Ultima riga."),
 };
 
-// The document's text as Word reads it: paragraphs end with CR.
+// The document's text as the offsets count it: one "\n" per paragraph break.
 QString wordText() {
-    return kParagraphs.join(QLatin1Char('\r'));
+    return kParagraphs.join(QLatin1Char('\n'));
 }
 
 QByteArray fileHash(const QString& path) {
@@ -81,8 +81,23 @@ pid_t spawnInOwnGroup(const std::vector<QByteArray>& args) {
     return rc == 0 ? pid : 0;
 }
 
+// Whether a process group still has a running member (an ended one may wait
+// a moment for its parent to collect it).
 bool groupAlive(pid_t group) {
-    return ::kill(-group, 0) == 0;
+    for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t pid = static_cast<pid_t>(e.toLongLong(&ok));
+        if (!ok || ::getpgid(pid) != group)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const auto close = s.lastIndexOf(')');
+        if (close > 0 && close + 2 < s.size() && s[close + 2] != 'Z')
+            return true;
+    }
+    return false;
 }
 
 // The office proper (soffice.bin) in a process group.
@@ -159,10 +174,9 @@ protected:
     // The office's own view of the selection, bypassing the backend.
     static QString officeSelectedText() {
         return toQString(
-                   Reference<css::text::XTextViewCursorSupplier>(link().controller, UNO_QUERY_THROW)
-                       ->getViewCursor()
-                       ->getString())
-            .replace(QLatin1Char('\n'), QLatin1Char('\r'));
+            Reference<css::text::XTextViewCursorSupplier>(link().controller, UNO_QUERY_THROW)
+                ->getViewCursor()
+                ->getString());
     }
 };
 
@@ -216,7 +230,7 @@ TEST_F(WordApplicationTest, WalksEveryLineWithShiftEndDownHomeSkippingNone) {
         const int32_t gap = lines[i].start - lines[i - 1].end;
         // A wrapped line goes on where the last one ended; after a paragraph
         // break it starts one further.
-        EXPECT_TRUE(gap == 0 || (gap == 1 && text[lines[i - 1].end] == QLatin1Char('\r')))
+        EXPECT_TRUE(gap == 0 || (gap == 1 && text[lines[i - 1].end] == QLatin1Char('\n')))
             << "line " << i << " starts at " << lines[i].start << ", the last ended at "
             << lines[i - 1].end;
     }
@@ -260,7 +274,9 @@ TEST_F(WordApplicationTest, OffsetsRoundTripThroughAccentsEmojiAndParagraphBreak
     selectSpan(smile, smile);
     EXPECT_EQ(word().selectionText(), QStringLiteral("😀"));
     selectSpan(kParagraphs[0].size(), kParagraphs[0].size());
-    EXPECT_EQ(word().selectionText(), QStringLiteral("\r"));
+    EXPECT_EQ(word().selectionText(), QStringLiteral("\n"));
+    selectSpan(text.size(), text.size());
+    EXPECT_EQ(word().selectionText(), QString());
     // Word's rule: a start beyond the end drags the end along, an end before
     // the start drags the start.
     selectSpan(10, 20);

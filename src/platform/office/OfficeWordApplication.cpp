@@ -76,12 +76,6 @@ Reference<css::text::XTextRange> asRange(const Reference<css::text::XTextCursor>
     return Reference<css::text::XTextRange>(cursor.get());
 }
 
-// Word spells a paragraph break CR.
-QString wordText(QString text) {
-    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    return text;
-}
-
 } // namespace
 
 struct OfficeWordApplication::Impl {
@@ -719,13 +713,14 @@ QString OfficeWordApplication::selectionText() {
     return guarded("selection", [&] {
         const auto& k = d->readSelection();
         if (k.range.start < k.range.end)
-            return wordText(k.text);
-        // As Word: a collapsed selection reads the character after it.
+            return k.text;
+        // As Word: an insertion point reads the character after it (the
+        // paragraph break "\n" at a paragraph's end, nothing at the very end).
         if (k.range.start >= d->index.length())
-            return QStringLiteral("\r");
+            return QString();
         const QString& all = d->index.text();
         const int n = all[k.range.start].isHighSurrogate() ? 2 : 1;
-        return wordText(all.mid(k.range.start, n));
+        return all.mid(k.range.start, n);
     });
 }
 
@@ -772,7 +767,7 @@ QString OfficeWordApplication::rangeText(const WordRange& range) {
     d->requireDocument();
     const int32_t start = std::clamp(range.start, 0, d->index.length());
     const int32_t end = std::clamp(range.end, start, d->index.length());
-    return wordText(d->index.text().mid(start, end - start));
+    return d->index.text().mid(start, end - start);
 }
 
 // Best effort: the caret's place at the range's start (and end, for the
