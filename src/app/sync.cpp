@@ -60,6 +60,11 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         return;
     WS.SelStart = WordApp->selectionStart();
     WS.SelEnd = WordApp->selectionEnd();
+    // The word processor reports after every key, even when the caret did not
+    // move: an insertion point reported twice in the same place is at rest.
+    const bool atRest =
+        WS.SelStart == WS.SelEnd && lastReport_ == WordRange{WS.SelStart, WS.SelEnd};
+    lastReport_ = {WS.SelStart, WS.SelEnd};
     const QByteArray text = QStringToAnsi(TrimControls(WordApp->selectionText()));
     if (text.isEmpty()) {
         // An empty line is skipped; at the end of the document the caret stays
@@ -79,7 +84,8 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         const WordRect rect = WordApp->rangeScreenRect(WordApp->selectionRange());
         if (w_.FormShape)
             w_.FormShape->move(rect.left - 40, rect.top);
-        SendKeyStroke(vk::Home, 0, true);
+        if (!atRest)
+            SendKeyStroke(vk::Home, 0, true);
         if (w_.FormShape)
             w_.FormShape->show();
     }

@@ -159,6 +159,11 @@ TEST_F(Menu, IndicatorFollowsTheSelectionOnlyWhileActive) {
     ASSERT_FALSE(word->pendingKeys.empty());
     EXPECT_EQ(std::get<0>(word->pendingKeys.back()), vk::Home);
 
+    // The reports after that Home come to rest instead of asking for ever.
+    FakeWord::flushKeys(*word);
+    EXPECT_EQ(word->selStart, 4);
+    EXPECT_TRUE(word->pendingKeys.empty());
+
     m.WindowDeactivate();
     EXPECT_FALSE(w.FormShape->isVisible());
     m.WindowActivate();
