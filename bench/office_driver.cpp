@@ -1,10 +1,13 @@
 // Figures of the Writer link on a generated ~300-page transcript:
 //   - office start to linked (the connect sequence, seeded profile);
 //   - one sync step: Shift+End, read start/end/text, highlight, Down, Home;
-//   - re-highlighting 1,000 saved offset ranges, each its own undoable edit.
+//   - re-highlighting 1,000 saved offset ranges, each its own undoable edit;
+//   - a capture through the bar: "Sincronizza" pressed until the row is on
+//     disk, the line highlighted and the caret on the next line.
 // Usage: office_driver [--visible] [--steps N] [--rows N]
 // Headless by default; --visible shows the office (give it a display).
 
+#include "fakes/TestPlatform.h"
 #include "platform/office/OfficeLink.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/OfficeWordApplication.h"
@@ -246,5 +249,43 @@ int main(int argc, char** argv) {
     t.restart();
     word->quit();
     std::printf("quit                                               %.0f ms\n", msSince(t));
+    word.reset();
+
+    // Captures through the bar, with the recording played by an in-memory player.
+    const QString mp3 = dir.path() + QStringLiteral("/seduta.mp3");
+    QFile(mp3).open(QIODevice::WriteOnly);
+    QFile::copy(doc, dir.path() + QStringLiteral("/seduta.doc"));
+    fakes::TestPlatform fake;
+    fake.audioMedia[mp3] = {7200000, 44100, 128, true};
+    Platform platform = fake.make();
+    platform.createWordApplication = [options]() -> std::unique_ptr<WordApplication> {
+        return std::make_unique<OfficeWordApplication>(options);
+    };
+    ProgramWindows windows = CreateWindows(std::move(platform));
+    TfrmMain& bar = *windows.frmMain;
+    bar.ImpostaFileAttuale(mp3);
+    bar.btnPlayClick();
+    QElapsedTimer settle; // let the caret settle on its line
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::vector<double> captureMs;
+    for (int i = 0; i < steps / 2; ++i) {
+        fake.audio->advance(1500);
+        const qsizetype rows = bar.WS.SyncLines.size();
+        t.restart();
+        bar.BtnSincClick();
+        // Durable (written before the handler returns), highlighted, then the
+        // caret on the next line once the keys after the capture have run.
+        waitFor([&] {
+            return bar.WS.SyncLines.size() > rows &&
+                   bar.WordApp->selectionStart() > bar.WS.LastSyncStart;
+        });
+        // A press on an empty line records nothing: it only moves the caret on.
+        if (bar.WS.SyncLines.size() > rows)
+            captureMs.push_back(msSince(t));
+    }
+    printPercentiles("capture through the bar (click to caret on next line)", captureMs);
+    bar.ChiudeTutto();
     return 0;
 }
