@@ -7,7 +7,6 @@
 #include "fakes/TestPlatform.h"
 #include "widgets/PaintBox.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,11 +51,3 @@ void BM_GaugeFrame(benchmark::State& state) {
 BENCHMARK(BM_GaugeFrame)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include "codec/ScrambledLineFile.h"
 #include "fakes/TestPlatform.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -76,11 +75,3 @@ void BM_SpeakerUpdate(benchmark::State& state) {
 BENCHMARK(BM_SpeakerUpdate)->Arg(10)->Arg(100000);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

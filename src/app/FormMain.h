@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -140,8 +141,10 @@ public:
     void MySliderPositionScroll(int position);
     void tbVolumeChange();
     void StreamVolumeChange();
-    // The selected recording's graph, or null.
+    // The video window's graph, or null.
     VideoGraph* Graph() const;
+    // Where a slider value lies in the graph (100 ns), when the graph can seek.
+    std::optional<int64_t> VideoSeekTarget(int sliderValue) const;
 
     // --- counters and the current speaker (speaker.cpp)
     void VisChiParla_Time(int64_t position);

@@ -46,6 +46,17 @@ QString MediaListLine(const QString& path, int64_t lengthMs) {
     return FileNameOnly(path) + QLatin1Char(';') + when + QLatin1Char(';') + length;
 }
 
+// A fresh graph for the file: made active, inactive and active again, emptied,
+// then built for the file.
+void RenderInGraph(VideoGraph& graph, const QString& path) {
+    if (!graph.active())
+        graph.setActive(true);
+    graph.setActive(false);
+    graph.setActive(true);
+    graph.clearGraph();
+    graph.renderFile(path);
+}
+
 } // namespace
 
 VideoGraph* TfrmMain::Graph() const {
@@ -110,12 +121,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     } else if (WS.MediaKind == kAudioVideo) {
         int64_t stop = 0;
         if (VideoGraph* graph = Graph()) {
-            if (!graph->active())
-                graph->setActive(true);
-            graph->setActive(false);
-            graph->setActive(true);
-            graph->clearGraph();
-            graph->renderFile(path);
+            RenderInGraph(*graph, path);
             stop = graph->hasSeeking() ? graph->stopPosition() : 0;
             graph->setVolume(std::min(WS.Volume * 100, 10000));
         }
@@ -220,12 +226,7 @@ void TfrmMain::CaricaScalettaFileMedia(const QStringList& files) {
             if (!QFileInfo::exists(path))
                 continue;
             if (VideoGraph* graph = Graph()) {
-                if (!graph->active())
-                    graph->setActive(true);
-                graph->setActive(false);
-                graph->setActive(true);
-                graph->clearGraph();
-                graph->renderFile(path);
+                RenderInGraph(*graph, path);
                 length = graph->hasSeeking() ? graph->duration() / 10000 : 0;
             }
         }

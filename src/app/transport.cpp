@@ -198,6 +198,16 @@ void TfrmMain::WordStep() {
     WS.LastHighlight = WordApp->selectionRange();
 }
 
+std::optional<int64_t> TfrmMain::VideoSeekTarget(int sliderValue) const {
+    VideoGraph* graph = Graph();
+    // Only a paused or running graph seeks, and a slider without range has no
+    // valid target.
+    if (!graph || graph->state() == GraphState::Stopped || !graph->hasSeeking() ||
+        SliderPosition->maximum() <= 0)
+        return std::nullopt;
+    return graph->stopPosition() * sliderValue / SliderPosition->maximum();
+}
+
 void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {
     WordStep();
     switch (code) {
@@ -217,15 +227,10 @@ void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {
         if (code == TScrollCode::scEndScroll && player_->seekable())
             player_->setPosition(scrollPos);
     } else if (WS.MediaKind == kAudioVideo) {
-        VideoGraph* graph = Graph();
-        // A slider without range has no valid target: nothing to seek to.
-        if (graph && graph->state() != GraphState::Stopped && graph->hasSeeking() &&
-            SliderPosition->maximum() > 0) {
-            const int64_t s = graph->stopPosition();
-            const int64_t t = s * scrollPos / SliderPosition->maximum();
+        if (const auto t = VideoSeekTarget(scrollPos)) {
             if (code == TScrollCode::scEndScroll)
-                graph->setPositions(t);
-            VisChiParla_Time(t);
+                Graph()->setPositions(*t);
+            VisChiParla_Time(*t);
         }
     }
     WS.NextInterventionIndex = 0;
@@ -238,13 +243,9 @@ void TfrmMain::MySliderPositionScroll(int position) {
         if (player_->seekable())
             player_->setPosition(position);
     } else if (WS.MediaKind == kAudioVideo) {
-        VideoGraph* graph = Graph();
-        if (graph && graph->state() != GraphState::Stopped && graph->hasSeeking() &&
-            SliderPosition->maximum() > 0) {
-            const int64_t s = graph->stopPosition();
-            const int64_t t = s * position / SliderPosition->maximum();
-            graph->setPositions(t);
-            VisChiParla_Time(t);
+        if (const auto t = VideoSeekTarget(position)) {
+            Graph()->setPositions(*t);
+            VisChiParla_Time(*t);
         }
     }
     WS.NextInterventionIndex = 0;
