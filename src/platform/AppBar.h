@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace verbalux {
 
 enum class AppBarEdge { Left, Top, Right, Bottom };
@@ -36,6 +38,10 @@ public:
     virtual AppBarEdge edge() const = 0;
     // Applies the current settings again at the current edge.
     virtual void reapply() = 0;
+    // Lets the user move the bar to another allowed edge by dragging `handle`
+    // (a widget inside the bar) with the left button. Bars that cannot move
+    // ignore it.
+    virtual void enableDragFrom(QWidget* handle) {}
 };
 
 } // namespace verbalux

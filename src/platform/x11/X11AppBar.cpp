@@ -1,69 +1,166 @@
 #include "platform/x11/X11AppBar.h"
 
-#include <QGuiApplication>
+#include "platform/x11/X11Connection.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 namespace verbalux {
 
 namespace {
 
-xcb_connection_t* connection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+// Qt's xcb window type for docks: Qt keeps writing this type itself whenever
+// it re-creates the window or changes its flags.
+constexpr int kQtDockWindowType = 0x4;
+constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+
+// Every bar of the program, so that side bars can make room for the bars at
+// the top and bottom. GUI thread only.
+std::vector<X11AppBar*>& Bars() {
+    static std::vector<X11AppBar*> bars;
+    return bars;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t a = reply->atom;
-    free(reply);
-    return a;
+void SendClientMessage(xcb_connection_t* c, xcb_window_t win, xcb_atom_t type, uint32_t d0,
+                       uint32_t d1, uint32_t d2 = 0) {
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = win;
+    ev.type = type;
+    ev.data.data32[0] = d0;
+    ev.data.data32[1] = d1;
+    ev.data.data32[2] = d2;
+    ev.data.data32[3] = 1; // from a normal application
+    xcb_send_event(c, 0, x11::RootScreen(c)->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
 }
-
-xcb_window_t rootOf(xcb_connection_t* c) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    return xcb_setup_roots_iterator(setup).data->root;
-}
-
-// Autohidden bars keep a strip this wide on screen.
-constexpr int kHiddenStrip = 2;
 
 } // namespace
 
-QRect DockedRect(const QRect& screen, AppBarEdge edge, int size) {
+QRect DockedRect(const QRect& area, AppBarEdge edge, int size) {
     switch (edge) {
     case AppBarEdge::Top:
-        return QRect(screen.left(), screen.top(), screen.width(), size);
+        return QRect(area.left(), area.top(), area.width(), size);
     case AppBarEdge::Bottom:
-        return QRect(screen.left(), screen.bottom() + 1 - size, screen.width(), size);
+        return QRect(area.left(), area.bottom() + 1 - size, area.width(), size);
     case AppBarEdge::Left:
-        return QRect(screen.left(), screen.top(), size, screen.height());
+        return QRect(area.left(), area.top(), size, area.height());
     case AppBarEdge::Right:
-        return QRect(screen.right() + 1 - size, screen.top(), size, screen.height());
+        return QRect(area.right() + 1 - size, area.top(), size, area.height());
     }
-    return screen;
+    return area;
+}
+
+QRect AutoHiddenRect(const QRect& screen, const QRect& docked, AppBarEdge edge, int strip) {
+    QRect rect = docked;
+    switch (edge) {
+    case AppBarEdge::Left:
+        rect.moveRight(screen.left() + strip - 1);
+        break;
+    case AppBarEdge::Right:
+        rect.moveLeft(screen.right() + 1 - strip);
+        break;
+    case AppBarEdge::Top:
+        rect.moveBottom(screen.top() + strip - 1);
+        break;
+    case AppBarEdge::Bottom:
+        rect.moveTop(screen.bottom() + 1 - strip);
+        break;
+    }
+    return rect;
+}
+
+AppBarEdge NearestAllowedEdge(const QRect& screen, const QPoint& point, uint8_t flags,
+                              AppBarEdge current) {
+    struct Candidate {
+        AppBarEdge edge;
+        uint8_t flag;
+        int distance;
+    };
+    const Candidate candidates[] = {
+        {AppBarEdge::Left, abf::AllowLeft, point.x() - screen.left()},
+        {AppBarEdge::Top, abf::AllowTop, point.y() - screen.top()},
+        {AppBarEdge::Right, abf::AllowRight, screen.right() - point.x()},
+        {AppBarEdge::Bottom, abf::AllowBottom, screen.bottom() - point.y()},
+    };
+    const Candidate* best = nullptr;
+    for (const Candidate& c : candidates)
+        if ((flags & c.flag) && (!best || c.distance < best->distance))
+            best = &c;
+    return best ? best->edge : current;
+}
+
+std::array<uint32_t, 12> StrutPartial(const QRect& rect, AppBarEdge edge, int rootWidth,
+                                      int rootHeight) {
+    auto thickness = [](int v) { return static_cast<uint32_t>(std::max(0, v)); };
+    std::array<uint32_t, 12> s{};
+    switch (edge) {
+    case AppBarEdge::Left:
+        s[0] = thickness(rect.right() + 1);
+        s[4] = thickness(rect.top());
+        s[5] = thickness(rect.bottom());
+        break;
+    case AppBarEdge::Right:
+        s[1] = thickness(rootWidth - rect.left());
+        s[6] = thickness(rect.top());
+        s[7] = thickness(rect.bottom());
+        break;
+    case AppBarEdge::Top:
+        s[2] = thickness(rect.bottom() + 1);
+        s[8] = thickness(rect.left());
+        s[9] = thickness(rect.right());
+        break;
+    case AppBarEdge::Bottom:
+        s[3] = thickness(rootHeight - rect.top());
+        s[10] = thickness(rect.left());
+        s[11] = thickness(rect.right());
+        break;
+    }
+    return s;
 }
 
 X11AppBar::X11AppBar(QWidget* window) : window_(window) {
+    Bars().push_back(this);
+    // The keyboard belongs to the word processor: a click on a bar never moves it.
+    const Qt::WindowFlags wanted =
+        window_->windowFlags() | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    if (wanted != window_->windowFlags()) {
+        if (window_->testAttribute(Qt::WA_WState_Created)) {
+            window_->overrideWindowFlags(wanted);
+            window_->windowHandle()->setFlags(wanted);
+        } else {
+            window_->setWindowFlags(wanted);
+        }
+    }
     if (available()) {
         window_->setAttribute(Qt::WA_X11NetWmWindowTypeDock);
         window_->winId();
+        if (QWindow* handle = window_->windowHandle())
+            handle->setProperty("_q_xcb_wm_window_type", kQtDockWindowType);
     }
+    mapped_ = window_->isVisible();
+    window_->installEventFilter(this);
+    poll_.setInterval(kAutoHidePollMs);
+    connect(&poll_, &QTimer::timeout, this, [this] { pollPointer(); });
 }
 
-X11AppBar::~X11AppBar() = default;
+X11AppBar::~X11AppBar() {
+    auto& bars = Bars();
+    bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
+}
 
 bool X11AppBar::available() {
-    return connection() != nullptr;
+    return x11::Connection() != nullptr;
 }
 
 void X11AppBar::setVertDockSizes(int minimum, int size, int maximum) {
@@ -72,123 +169,243 @@ void X11AppBar::setVertDockSizes(int minimum, int size, int maximum) {
     vertSize_ = std::clamp(size, vertMin_, vertMax_);
 }
 
-void X11AppBar::setAlwaysOnTop(bool on) {
-    alwaysOnTop_ = on;
-}
-
 void X11AppBar::setEdge(AppBarEdge edge) {
     edge_ = edge;
     reapply();
 }
 
-void X11AppBar::reapply() {
+void X11AppBar::enableDragFrom(QWidget* handle) {
+    if (!handle || dragHandles_.contains(handle))
+        return;
+    dragHandles_.append(handle);
+    handle->installEventFilter(this);
+}
+
+QRect X11AppBar::screenRect() const {
     const QScreen* screen =
         window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const bool horizontal = edge_ == AppBarEdge::Top || edge_ == AppBarEdge::Bottom;
-    const int size = horizontal ? horzSize_ : vertSize_;
-    const QRect full = screen->geometry();
-    QRect rect = DockedRect(full, edge_, size);
-    if (autoHide_) {
-        // Hidden against the edge: only a thin strip stays on screen.
-        const QRect strip = DockedRect(full, edge_, kHiddenStrip);
-        rect.moveTo(edge_ == AppBarEdge::Right  ? strip.left()
-                    : edge_ == AppBarEdge::Left ? strip.right() + 1 - rect.width()
-                                                : rect.left(),
-                    edge_ == AppBarEdge::Bottom ? strip.top()
-                    : edge_ == AppBarEdge::Top  ? strip.bottom() + 1 - rect.height()
-                                                : rect.top());
+    return screen ? screen->geometry() : QRect();
+}
+
+QRect X11AppBar::dockedRect() const {
+    QRect area = screenRect();
+    if (!horizontal()) {
+        // Side bars fit between the bars that reserve the top and bottom edges.
+        for (const X11AppBar* other : Bars()) {
+            if (other == this || !other->horizontal() || other->autoHide_ ||
+                other->window_->isHidden() || other->screenRect() != screenRect())
+                continue;
+            const QRect r = other->dockedRect();
+            if (other->edge_ == AppBarEdge::Top)
+                area.setTop(std::max(area.top(), r.bottom() + 1));
+            else
+                area.setBottom(std::min(area.bottom(), r.top() - 1));
+        }
     }
+    return DockedRect(area, edge_, horizontal() ? horzSize_ : vertSize_);
+}
+
+void X11AppBar::reapply() {
+    const QRect docked = dockedRect();
+    revealed_ = false;
+    // Without X11 nobody watches the pointer: an auto-hidden bar stays in place.
+    if (autoHide_ && available())
+        place(AutoHiddenRect(screenRect(), docked, edge_, kAutoHideStrip), false);
+    else
+        place(docked, !autoHide_);
+    updatePolling();
+    if (horizontal())
+        layoutSideBars();
+}
+
+void X11AppBar::layoutSideBars() {
+    for (X11AppBar* other : Bars())
+        if (other != this && !other->horizontal() && !other->window_->isHidden())
+            other->reapply();
+}
+
+void X11AppBar::place(const QRect& rect, bool reserve) {
     window_->setGeometry(rect);
     if (available())
-        applyX11(rect, !autoHide_);
+        applyX11(rect, reserve);
 }
 
 void X11AppBar::applyX11(const QRect& rect, bool reserve) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::Connection();
     QWindow* handle = window_->windowHandle();
     if (!c || !handle)
         return;
     const auto win = static_cast<xcb_window_t>(handle->winId());
-    const xcb_atom_t cardinal = XCB_ATOM_CARDINAL;
 
-    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, type, XCB_ATOM_ATOM, 32, 1, &dock);
+    const xcb_atom_t dock = x11::Atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, x11::Atom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &dock);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, x11::Atom(c, "_NET_WM_DESKTOP"),
+                        XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
 
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_WM_DESKTOP"), cardinal, 32, 1,
-                        &allDesktops);
+    const QRect native = x11::ToNative(rect, window_->screen());
+    const xcb_screen_t* root = x11::RootScreen(c);
+    std::array<uint32_t, 12> strut{};
+    if (reserve)
+        strut = StrutPartial(native, edge_, root->width_in_pixels, root->height_in_pixels);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, x11::Atom(c, "_NET_WM_STRUT"),
+                        XCB_ATOM_CARDINAL, 32, 4, strut.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, x11::Atom(c, "_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut.data());
 
-    // left, right, top, bottom, then the start and end of each strip.
-    uint32_t strut[12] = {};
-    if (reserve) {
-        const QRect screen = window_->screen()->geometry();
-        switch (edge_) {
-        case AppBarEdge::Left:
-            strut[0] = rect.width();
-            strut[4] = rect.top();
-            strut[5] = rect.bottom();
-            break;
-        case AppBarEdge::Right:
-            strut[1] = rect.width();
-            strut[6] = rect.top();
-            strut[7] = rect.bottom();
-            break;
-        case AppBarEdge::Top:
-            strut[2] = rect.height();
-            strut[8] = rect.left();
-            strut[9] = rect.right();
-            break;
-        case AppBarEdge::Bottom:
-            strut[3] = screen.bottom() + 1 - rect.top();
-            strut[10] = rect.left();
-            strut[11] = rect.right();
-            break;
-        }
-    }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_WM_STRUT"), cardinal, 32, 4,
-                        strut);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_WM_STRUT_PARTIAL"), cardinal,
-                        32, 12, strut);
-
-    // Qt's idea of the position can be stale: place the window directly too.
-    const uint32_t geometry[4] = {static_cast<uint32_t>(rect.x()), static_cast<uint32_t>(rect.y()),
-                                  static_cast<uint32_t>(rect.width()),
-                                  static_cast<uint32_t>(rect.height())};
+    // Qt's record of the position can be stale after the window manager moved
+    // the window, and then it drops a move it thinks is done: move it here too.
+    const uint32_t geometry[4] = {
+        static_cast<uint32_t>(native.x()), static_cast<uint32_t>(native.y()),
+        static_cast<uint32_t>(native.width()), static_cast<uint32_t>(native.height())};
     xcb_configure_window(c, win,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          geometry);
-    if (window_->isVisible())
-        sendState(alwaysOnTop_);
+    if (mapped_)
+        SendClientMessage(c, win, x11::Atom(c, "_NET_WM_DESKTOP"), kAllDesktops, 1);
+    applyStackingOrder();
     xcb_flush(c);
 }
 
-void X11AppBar::sendState(bool above) {
-    xcb_connection_t* c = connection();
+void X11AppBar::applyStackingOrder() {
+    xcb_connection_t* c = x11::Connection();
     QWindow* handle = window_->windowHandle();
     if (!c || !handle)
         return;
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t aboveAtom = atom(c, "_NET_WM_STATE_ABOVE");
-    const xcb_atom_t belowAtom = atom(c, "_NET_WM_STATE_BELOW");
-    auto send = [&](uint32_t action, xcb_atom_t property) {
-        xcb_client_message_event_t ev{};
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = static_cast<xcb_window_t>(handle->winId());
-        ev.type = state;
-        ev.data.data32[0] = action; // 0 remove, 1 add
-        ev.data.data32[1] = property;
-        ev.data.data32[3] = 1;
-        xcb_send_event(c, 0, rootOf(c),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&ev));
-    };
-    send(above ? 1 : 0, aboveAtom);
-    send(above ? 0 : 1, belowAtom);
+    const auto win = static_cast<xcb_window_t>(handle->winId());
+    const xcb_atom_t state = x11::Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t above = x11::Atom(c, "_NET_WM_STATE_ABOVE");
+    const xcb_atom_t below = x11::Atom(c, "_NET_WM_STATE_BELOW");
+    const xcb_atom_t wanted = alwaysOnTop_ ? above : below;
+    const xcb_atom_t unwanted = alwaysOnTop_ ? below : above;
+    if (mapped_) {
+        // A mapped window's state belongs to the window manager: ask it.
+        SendClientMessage(c, win, state, 0 /* remove */, unwanted);
+        SendClientMessage(c, win, state, 1 /* add */, wanted);
+        return;
+    }
+    // Before mapping, the window's own list is read by the window manager.
+    // Qt merges its states into this list when it maps the window.
+    std::vector<xcb_atom_t> atoms;
+    auto cookie = xcb_get_property(c, 0, win, state, XCB_ATOM_ATOM, 0, 64);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        if (reply->format == 32)
+            for (int i = 0; i < count; ++i)
+                if (values[i] != above && values[i] != below)
+                    atoms.push_back(values[i]);
+        std::free(reply);
+    }
+    atoms.push_back(wanted);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+}
+
+void X11AppBar::updatePolling() {
+    const bool wanted = autoHide_ && available() && window_->isVisible();
+    if (wanted && !poll_.isActive())
+        poll_.start();
+    else if (!wanted)
+        poll_.stop();
+}
+
+void X11AppBar::pollPointer() {
+    if (!autoHide_ || !window_->isVisible()) {
+        poll_.stop();
+        return;
+    }
+    const QPoint pointer = QCursor::pos();
+    const QRect screen = screenRect();
+    const QRect docked = dockedRect();
+    if (!revealed_) {
+        const QRect strip = AutoHiddenRect(screen, docked, edge_, kAutoHideStrip) & screen;
+        if (strip.contains(pointer)) {
+            revealed_ = true;
+            sinceInside_.start();
+            place(docked, false);
+            window_->raise();
+        }
+        return;
+    }
+    // Stay while the pointer is on the bar, the user drags it or one of its
+    // menus is open.
+    const QWidget* popup = QApplication::activePopupWidget();
+    const bool menuOpen =
+        popup && popup->parentWidget() && popup->parentWidget()->window() == window_;
+    if (docked.contains(pointer) || dragging_ || menuOpen) {
+        sinceInside_.restart();
+    } else if (sinceInside_.elapsed() >= kAutoHideDelayMs) {
+        revealed_ = false;
+        place(AutoHiddenRect(screen, docked, edge_, kAutoHideStrip), false);
+    }
+}
+
+void X11AppBar::dragTo(const QPoint& global) {
+    const AppBarEdge target = NearestAllowedEdge(screenRect(), global, flags_, edge_);
+    if (target != edge_)
+        setEdge(target);
+}
+
+bool X11AppBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::WinIdChange:
+            // Qt made a new X window: it must be a dock again.
+            if (QWindow* handle = window_->windowHandle())
+                handle->setProperty("_q_xcb_wm_window_type", kQtDockWindowType);
+            break;
+        case QEvent::Show:
+            // Sent before Qt maps the window: write the type, strut and stacking
+            // state it is mapped with, then settle again once it is mapped.
+            mapped_ = false;
+            if (QWindow* handle = window_->windowHandle())
+                handle->setProperty("_q_xcb_wm_window_type", kQtDockWindowType);
+            reapply();
+            QTimer::singleShot(0, this, [this] {
+                if (!window_->isVisible())
+                    return;
+                mapped_ = true;
+                reapply();
+            });
+            break;
+        case QEvent::Hide:
+            mapped_ = false;
+            revealed_ = false;
+            dragging_ = false;
+            updatePolling();
+            if (horizontal())
+                layoutSideBars();
+            break;
+        default:
+            break;
+        }
+        // The window's own mouse events also drag the bar when it is a handle.
+        if (!dragHandles_.contains(window_))
+            return false;
+    }
+    if (!dragHandles_.contains(qobject_cast<QWidget*>(watched)))
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            dragging_ = true;
+        break;
+    case QEvent::MouseMove:
+        if (dragging_ && (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+            dragTo(QCursor::pos());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (dragging_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            dragging_ = false;
+            dragTo(QCursor::pos());
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 } // namespace verbalux
