@@ -1,7 +1,8 @@
 // Where a bar goes and what it reserves, without a display; and the behaviour
-// of the bars when the program does not run on X11.
+// of the X11 links when the program does not run on X11.
 
 #include "platform/x11/X11AppBar.h"
+#include "platform/x11/X11PointerLock.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -128,4 +129,11 @@ TEST(AppBarWithoutX11, PlacesAFramelessWindowAlongItsEdge) {
     bar.setAutoHide(true);
     bar.setEdge(AppBarEdge::Right);
     EXPECT_EQ(window.geometry(), DockedRect(screen, AppBarEdge::Right, 500));
+}
+
+TEST(PointerLockWithoutX11, ReportsFailure) {
+    X11PointerLock lock;
+    EXPECT_FALSE(lock.confine(QRect(10, 10, 100, 40)));
+    EXPECT_FALSE(lock.centre(QRect(10, 10, 100, 40)));
+    lock.release();
 }

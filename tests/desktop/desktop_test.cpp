@@ -1,9 +1,10 @@
-// Application bars on a real X display with a window
+// Application bars and the pointer lock on a real X display with a window
 // manager. Each test runs on its own display (with_desktop.sh, 1280x800);
 // results are read back with the desktop's own tools (xprop, xwininfo,
 // xdotool), not through the code under test.
 
 #include "platform/x11/X11AppBar.h"
+#include "platform/x11/X11PointerLock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,6 +61,18 @@ QRect OnScreen(WId id) {
     };
     return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
                  field("Height:"));
+}
+
+QPoint Pointer() {
+    const QString out = RunTool(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+    QPoint p;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("X=")))
+            p.setX(line.mid(2).toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            p.setY(line.mid(2).toInt());
+    }
+    return p;
 }
 
 // Position of a window in the window manager's stacking order (bottom first).
@@ -279,6 +292,47 @@ TEST(Desktop, AutoHiddenSideBarSlidesInAtTheEdge) {
     EXPECT_TRUE(side->appBar->revealed());
     EXPECT_TRUE(WaitFor([&] { return OnScreen(side->id()) == hidden; }));
     std::printf("slid out after %lld ms\n", static_cast<long long>(clock.elapsed()));
+}
+
+TEST(Desktop, PointerConfinedToTheButtonAndFreed) {
+    auto bar = MainBar();
+    ASSERT_TRUE(WaitFor([&] { return OnScreen(bar->id()) == QRect(0, 720, 1280, 80); }));
+    const QRect target = bar->buttonOnScreen();
+    ASSERT_EQ(target, QRect(200, 730, 120, 50));
+    X11PointerLock lock;
+
+    // Outside the rectangle the pointer first goes to its top-left corner.
+    Xdo({"mousemove", "10", "10"});
+    ASSERT_TRUE(lock.confine(target));
+    EXPECT_EQ(Pointer(), target.topLeft());
+    Xdo({"mousemove", "10", "10"});
+    EXPECT_EQ(Pointer(), target.topLeft());
+    Xdo({"mousemove", "1279", "799"});
+    EXPECT_EQ(Pointer(), target.bottomRight());
+
+    ASSERT_TRUE(lock.centre(target));
+    EXPECT_EQ(Pointer(), QPoint(260, 755));
+    // Inside, confining again leaves the pointer where it is.
+    ASSERT_TRUE(lock.confine(target));
+    EXPECT_EQ(Pointer(), QPoint(260, 755));
+
+    // The button under the fence still gets its clicks.
+    Xdo({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return bar->clicks == 1; }));
+    Xdo({"mousemove", "640", "10"});
+    EXPECT_EQ(Pointer(), QPoint(319, 730));
+
+    lock.release();
+    Xdo({"mousemove", "10", "10"});
+    EXPECT_EQ(Pointer(), QPoint(10, 10));
+
+    // Released when the lock goes away.
+    {
+        X11PointerLock scoped;
+        ASSERT_TRUE(scoped.confine(target));
+    }
+    Xdo({"mousemove", "10", "10"});
+    EXPECT_EQ(Pointer(), QPoint(10, 10));
 }
 
 TEST(Desktop, ClicksOnTheBarLeaveTheKeyboardFocusAlone) {
