@@ -5,7 +5,9 @@
 #include "app/Windows.h"
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtUpdater.h"
 #include "platform/x11/X11AppBar.h"
+#include "platform/x11/X11PointerLock.h"
 #ifdef VERBALUX_HAVE_OFFICE
 #include "platform/office/OfficeWordApplication.h"
 #endif
@@ -42,6 +44,12 @@ int main(int argc, char** argv) {
         return std::make_unique<OfficeWordApplication>();
     };
 #endif
+    platform.createPointerLock = []() -> std::unique_ptr<PointerLock> {
+        return std::make_unique<X11PointerLock>();
+    };
+    platform.createUpdater = []() -> std::unique_ptr<Updater> {
+        return std::make_unique<QtUpdater>();
+    };
 
     ProgramWindows windows = CreateWindows(std::move(platform));
     if (windows.frmMain->terminated())
