@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -333,6 +334,35 @@ TEST(Desktop, PointerConfinedToTheButtonAndFreed) {
     }
     Xdo({"mousemove", "10", "10"});
     EXPECT_EQ(Pointer(), QPoint(10, 10));
+}
+
+TEST(Desktop, PointerHookedFromTheButtonsMenu) {
+    // The menu holds the pointer while it is open; hooking from its entry must
+    // still leave the pointer confined once the menu has closed.
+    auto bar = MainBar();
+    ASSERT_TRUE(WaitFor([&] { return OnScreen(bar->id()) == QRect(0, 720, 1280, 80); }));
+    const QRect target = bar->buttonOnScreen();
+    X11PointerLock lock;
+    QMenu menu;
+    QAction* hook = menu.addAction(QStringLiteral("Aggancia Mouse"));
+    bool hooked = false;
+    QObject::connect(hook, &QAction::triggered,
+                     [&] { hooked = lock.confine(target) && lock.centre(target); });
+    bar->button->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(bar->button, &QWidget::customContextMenuRequested,
+                     [&](const QPoint& at) { menu.popup(bar->button->mapToGlobal(at)); });
+
+    Xdo({"mousemove", "230", "740"});
+    Xdo({"click", "3"});
+    ASSERT_TRUE(WaitFor([&] { return menu.isVisible(); }));
+    const QPoint entry = menu.mapToGlobal(menu.actionGeometry(hook).center());
+    Xdo({"mousemove", QString::number(entry.x()), QString::number(entry.y())});
+    QTest::qWait(100);
+    Xdo({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return hooked && !menu.isVisible(); }));
+    QTest::qWait(200);
+    Xdo({"mousemove", "10", "10"});
+    EXPECT_EQ(Pointer(), target.topLeft());
 }
 
 TEST(Desktop, ClicksOnTheBarLeaveTheKeyboardFocusAlone) {
