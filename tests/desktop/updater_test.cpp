@@ -109,8 +109,9 @@ TEST(UpdateVersions, ComparedNumberByNumber) {
     for (const Case& c : cases) {
         const auto order = CompareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b));
         EXPECT_EQ(order.has_value(), c.order.has_value()) << c.a << " vs " << c.b;
-        if (order && c.order)
+        if (order && c.order) {
             EXPECT_EQ(*order > 0 ? 1 : *order < 0 ? -1 : 0, *c.order) << c.a << " vs " << c.b;
+        }
     }
 }
 
