@@ -90,6 +90,23 @@ bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
     return QTest::qWaitFor(done, ms);
 }
 
+// The work area becomes "left, top, width, height" within a few seconds.
+::testing::AssertionResult WorkAreaBecomes(const char* expected) {
+    if (WaitFor([&] { return WorkArea() == QLatin1String(expected); }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "work area " << qPrintable(WorkArea()) << ", expected " << expected;
+}
+
+// The window reaches `expected` on the screen within a few seconds.
+::testing::AssertionResult PlacedAt(WId id, const QRect& expected) {
+    if (WaitFor([&] { return OnScreen(id) == expected; }))
+        return ::testing::AssertionSuccess();
+    const QRect r = OnScreen(id);
+    return ::testing::AssertionFailure()
+           << "window at " << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
+}
+
 // A frameless bar like the program's: a button and a display background.
 struct Bar {
     std::unique_ptr<QWidget> window;
@@ -158,28 +175,24 @@ void Drag(const QPoint& from, const QPoint& to) {
 TEST(Desktop, MainBarDocksAtBottomAndMovesToTop) {
     ASSERT_TRUE(X11AppBar::available());
     auto bar = MainBar();
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("0, 0, 1280, 720"); }))
-        << qPrintable(WorkArea());
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(bar->id()) == QRect(0, 720, 1280, 80); }));
+    EXPECT_TRUE(WorkAreaBecomes("0, 0, 1280, 720"));
+    EXPECT_TRUE(PlacedAt(bar->id(), QRect(0, 720, 1280, 80)));
     EXPECT_TRUE(Prop(bar->id(), "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"));
 
     bar->appBar->setEdge(AppBarEdge::Top);
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("0, 80, 1280, 720"); }))
-        << qPrintable(WorkArea());
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(bar->id()) == QRect(0, 0, 1280, 80); }));
+    EXPECT_TRUE(WorkAreaBecomes("0, 80, 1280, 720"));
+    EXPECT_TRUE(PlacedAt(bar->id(), QRect(0, 0, 1280, 80)));
 
     // Dragging the display background snaps to the edge of the screen half
     // the pointer is released in.
     Drag(QPoint(988, 40), QPoint(988, 600));
     EXPECT_EQ(bar->appBar->edge(), AppBarEdge::Bottom);
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("0, 0, 1280, 720"); }))
-        << qPrintable(WorkArea());
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(bar->id()) == QRect(0, 720, 1280, 80); }));
+    EXPECT_TRUE(WorkAreaBecomes("0, 0, 1280, 720"));
+    EXPECT_TRUE(PlacedAt(bar->id(), QRect(0, 720, 1280, 80)));
 
     Drag(QPoint(988, 760), QPoint(988, 300));
     EXPECT_EQ(bar->appBar->edge(), AppBarEdge::Top);
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("0, 80, 1280, 720"); }))
-        << qPrintable(WorkArea());
+    EXPECT_TRUE(WorkAreaBecomes("0, 80, 1280, 720"));
 
     // A press on a button is a click, never a drag.
     Drag(bar->buttonOnScreen().center(), QPoint(600, 700));
@@ -188,7 +201,7 @@ TEST(Desktop, MainBarDocksAtBottomAndMovesToTop) {
 
 TEST(Desktop, AlwaysOnTopKeepsTheDock) {
     auto bar = MainBar();
-    ASSERT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("0, 0, 1280, 720"); }));
+    ASSERT_TRUE(WorkAreaBecomes("0, 0, 1280, 720"));
     const WId id = bar->id();
     const QString strut = Prop(id, "_NET_WM_STRUT_PARTIAL");
     EXPECT_TRUE(strut.contains("0, 0, 0, 80, 0, 0, 0, 0, 0, 0, 0, 1279")) << qPrintable(strut);
@@ -224,36 +237,30 @@ TEST(Desktop, AlwaysOnTopKeepsTheDock) {
 TEST(Desktop, SideBarFitsBesideTheMainBar) {
     auto main = MainBar();
     auto side = SideBar(AppBarEdge::Right, false);
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("0, 0, 988, 720"); }))
-        << qPrintable(WorkArea());
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(side->id()) == QRect(988, 0, 292, 720); }));
+    EXPECT_TRUE(WorkAreaBecomes("0, 0, 988, 720"));
+    EXPECT_TRUE(PlacedAt(side->id(), QRect(988, 0, 292, 720)));
 
     // The side bar follows the main bar to the top.
     main->appBar->setEdge(AppBarEdge::Top);
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("0, 80, 988, 720"); }))
-        << qPrintable(WorkArea());
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(side->id()) == QRect(988, 80, 292, 720); }));
+    EXPECT_TRUE(WorkAreaBecomes("0, 80, 988, 720"));
+    EXPECT_TRUE(PlacedAt(side->id(), QRect(988, 80, 292, 720)));
 
     Drag(QPoint(1100, 400), QPoint(200, 400));
     EXPECT_EQ(side->appBar->edge(), AppBarEdge::Left);
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("292, 80, 988, 720"); }))
-        << qPrintable(WorkArea());
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(side->id()) == QRect(0, 80, 292, 720); }));
+    EXPECT_TRUE(WorkAreaBecomes("292, 80, 988, 720"));
+    EXPECT_TRUE(PlacedAt(side->id(), QRect(0, 80, 292, 720)));
 
     // The width stays within its limits.
     side->appBar->setVertDockSizes(50, 800, 500);
     side->appBar->reapply();
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("500, 80, 780, 720"); }))
-        << qPrintable(WorkArea());
+    EXPECT_TRUE(WorkAreaBecomes("500, 80, 780, 720"));
 
     // Closed and shown again, as the list windows are: the window manager
     // forgets a withdrawn window's state, the bar brings it back.
     side->window->hide();
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("0, 80, 1280, 720"); }))
-        << qPrintable(WorkArea());
+    EXPECT_TRUE(WorkAreaBecomes("0, 80, 1280, 720"));
     side->window->show();
-    EXPECT_TRUE(WaitFor([] { return WorkArea() == QLatin1String("500, 80, 780, 720"); }))
-        << qPrintable(WorkArea());
+    EXPECT_TRUE(WorkAreaBecomes("500, 80, 780, 720"));
     EXPECT_TRUE(WaitFor([&] {
         return Prop(side->id(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE");
     })) << qPrintable(Prop(side->id(), "_NET_WM_STATE"));
@@ -265,8 +272,7 @@ TEST(Desktop, AutoHiddenSideBarSlidesInAtTheEdge) {
     auto side = SideBar(AppBarEdge::Right, true);
     const QRect hidden(1278, 0, 292, 800);
     const QRect shown(988, 0, 292, 800);
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(side->id()) == hidden; }))
-        << "at " << OnScreen(side->id()).x();
+    EXPECT_TRUE(PlacedAt(side->id(), hidden));
     EXPECT_EQ(WorkArea(), QLatin1String("0, 0, 1280, 800"));
     EXPECT_TRUE(Prop(side->id(), "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"));
 
@@ -278,7 +284,7 @@ TEST(Desktop, AutoHiddenSideBarSlidesInAtTheEdge) {
     Xdo({"mousemove", "1279", "400"});
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(side->id()) == shown; }));
+    EXPECT_TRUE(PlacedAt(side->id(), shown));
     std::printf("slid in after %lld ms\n", static_cast<long long>(clock.elapsed()));
     EXPECT_EQ(WorkArea(), QLatin1String("0, 0, 1280, 800")); // over the windows, no strut
 
@@ -291,13 +297,13 @@ TEST(Desktop, AutoHiddenSideBarSlidesInAtTheEdge) {
     clock.restart();
     QTest::qWait(200);
     EXPECT_TRUE(side->appBar->revealed());
-    EXPECT_TRUE(WaitFor([&] { return OnScreen(side->id()) == hidden; }));
+    EXPECT_TRUE(PlacedAt(side->id(), hidden));
     std::printf("slid out after %lld ms\n", static_cast<long long>(clock.elapsed()));
 }
 
 TEST(Desktop, PointerConfinedToTheButtonAndFreed) {
     auto bar = MainBar();
-    ASSERT_TRUE(WaitFor([&] { return OnScreen(bar->id()) == QRect(0, 720, 1280, 80); }));
+    ASSERT_TRUE(PlacedAt(bar->id(), QRect(0, 720, 1280, 80)));
     const QRect target = bar->buttonOnScreen();
     ASSERT_EQ(target, QRect(200, 730, 120, 50));
     X11PointerLock lock;
@@ -340,7 +346,7 @@ TEST(Desktop, PointerHookedFromTheButtonsMenu) {
     // The menu holds the pointer while it is open; hooking from its entry must
     // still leave the pointer confined once the menu has closed.
     auto bar = MainBar();
-    ASSERT_TRUE(WaitFor([&] { return OnScreen(bar->id()) == QRect(0, 720, 1280, 80); }));
+    ASSERT_TRUE(PlacedAt(bar->id(), QRect(0, 720, 1280, 80)));
     const QRect target = bar->buttonOnScreen();
     X11PointerLock lock;
     QMenu menu;
@@ -371,7 +377,7 @@ TEST(Desktop, ClicksOnTheBarLeaveTheKeyboardFocusAlone) {
     editor.setGeometry(100, 100, 400, 40);
     editor.show();
     auto bar = MainBar();
-    ASSERT_TRUE(WaitFor([&] { return OnScreen(bar->id()) == QRect(0, 720, 1280, 80); }));
+    ASSERT_TRUE(PlacedAt(bar->id(), QRect(0, 720, 1280, 80)));
     editor.activateWindow();
     const QString editorId = QString::number(editor.windowHandle()->winId(), 16);
     auto activeIsEditor = [&] {
