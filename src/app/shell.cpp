@@ -398,6 +398,8 @@ void TfrmMain::FormCreate() {
         appBar_->setFlags(abf::AllowTop | abf::AllowBottom);
         appBar_->setHorzDockSize(80);
         appBar_->setEdge(AppBarEdge::Bottom);
+        // The bar moves when its display background is dragged.
+        appBar_->enableDragFrom(PanelPlayer->findChild<QWidget*>(QStringLiteral("PanelDisplay")));
     }
     // B.2
     WS.UpgradeInProgress = false;
