@@ -1,11 +1,417 @@
 #include "platform/gst/GstAudioPlayer.h"
 
+#include "platform/gst/SampleRing.h"
+#include "platform/gst/SpectrumBands.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace verbalux {
 
-GstAudioPlayer::GstAudioPlayer() : check_(CheckGstEngine()) {}
+namespace {
 
-bool GstAudioPlayer::open(const QString&) {
-    return false;
+// playbin's "flags": audio only (no video, no subtitles, no soft volume).
+constexpr guint kPlayAudioOnly = 0x2;
+constexpr int kOpenTimeoutMs = 5000;
+constexpr int kSeekTimeoutMs = 2000;
+constexpr int kBandIntervalMs = 25;
+constexpr char kAudioFilter[] = "audioconvert ! capsfilter name=tap "
+                                "caps=audio/x-raw,format=S16LE,layout=interleaved,channels=2";
+
+uint32_t NextChannel() {
+    static uint32_t last = 0;
+    if (++last == 0)
+        ++last;
+    return last;
+}
+
+int RoundDiv(int64_t a, int64_t b) {
+    return b > 0 ? int((a + b / 2) / b) : 0;
+}
+
+} // namespace
+
+// One open stream: its pipeline, the bus link, the tap and what open measured.
+struct GstAudioPlayer::Stream {
+    GstElement* pipeline = nullptr;
+    GstElement* volume = nullptr;
+    std::unique_ptr<BusLink> bus;
+    SampleRing ring;
+    GstSegment segment; // of the tapped stream; streaming thread only
+    QString path;
+    int64_t lengthNs = 0;
+    int rate = 0;
+    int kbps = 0;
+    bool seekable = false;
+
+    ~Stream() {
+        if (pipeline)
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+        bus.reset();
+        if (volume)
+            gst_object_unref(volume);
+        if (pipeline)
+            gst_object_unref(pipeline);
+    }
+
+    // Keeps the decoded frames by stream time; forgets them on flush.
+    static GstPadProbeReturn onTap(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto* s = static_cast<Stream*>(data);
+        if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+            GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+            const GstClockTime pts = GST_BUFFER_PTS(buffer);
+            if (!GST_CLOCK_TIME_IS_VALID(pts))
+                return GST_PAD_PROBE_OK;
+            const guint64 t = gst_segment_to_stream_time(&s->segment, GST_FORMAT_TIME, pts);
+            if (!GST_CLOCK_TIME_IS_VALID(t))
+                return GST_PAD_PROBE_OK;
+            GstMapInfo map;
+            if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+                s->ring.push(int64_t(t), reinterpret_cast<const int16_t*>(map.data), map.size / 4);
+                gst_buffer_unmap(buffer, &map);
+            }
+            return GST_PAD_PROBE_OK;
+        }
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        switch (GST_EVENT_TYPE(event)) {
+        case GST_EVENT_CAPS: {
+            GstCaps* caps = nullptr;
+            gst_event_parse_caps(event, &caps);
+            int rate = 0;
+            if (caps && gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate))
+                s->ring.setRate(rate);
+            break;
+        }
+        case GST_EVENT_SEGMENT:
+            gst_event_copy_segment(event, &s->segment);
+            s->ring.reset();
+            break;
+        case GST_EVENT_FLUSH_STOP:
+            s->ring.reset();
+            break;
+        default:
+            break;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+};
+
+GstAudioPlayer::GstAudioPlayer(const QString& audioSink, BusDelivery delivery)
+    : GstAudioPlayer(SinkFromDescription(audioSink), delivery) {}
+
+GstAudioPlayer::GstAudioPlayer(SinkFactory makeSink, BusDelivery delivery)
+    : check_(CheckGstEngine()), makeSink_(std::move(makeSink)), delivery_(delivery),
+      bands_(std::make_unique<SpectrumBands>()) {
+    bandTimer_.setTimerType(Qt::PreciseTimer);
+    bandTimer_.setInterval(kBandIntervalMs);
+    connect(&bandTimer_, &QTimer::timeout, this, [this] { emitBands(); });
+}
+
+GstAudioPlayer::~GstAudioPlayer() {
+    close();
+}
+
+QString GstAudioPlayer::missingComponents() const {
+    return check_.missing.join(QLatin1Char('\n'));
+}
+
+bool GstAudioPlayer::open(const QString& path) {
+    close();
+    lastError_.clear();
+    if (!ready()) {
+        lastError_ = QStringLiteral("the media engine is not ready");
+        return false;
+    }
+    const QByteArray uri = MediaUri(path);
+    const QFileInfo info(path);
+    if (!uri.startsWith("cdda://") && !info.isFile()) {
+        lastError_ = QStringLiteral("no such file");
+        return false;
+    }
+
+    auto s = std::make_unique<Stream>();
+    gst_segment_init(&s->segment, GST_FORMAT_TIME);
+    s->path = path;
+    s->pipeline = gst_element_factory_make("playbin", nullptr);
+    GstElement* sink = MakeAudioOutput(makeSink_, &s->volume);
+    GstElement* filter = MakeBinFromDescription(kAudioFilter);
+    if (!s->pipeline || !sink || !filter) {
+        lastError_ = QStringLiteral("cannot build the pipeline (no audio output)");
+        if (sink)
+            gst_object_unref(gst_object_ref_sink(sink));
+        if (filter)
+            gst_object_unref(gst_object_ref_sink(filter));
+        if (s->pipeline)
+            gst_object_ref_sink(s->pipeline);
+        return false;
+    }
+    gst_object_ref_sink(s->pipeline);
+    GstElement* tap = gst_bin_get_by_name(GST_BIN(filter), "tap");
+    GstPad* tapPad = gst_element_get_static_pad(tap, "src");
+    gst_pad_add_probe(tapPad,
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER |
+                                      GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                      GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      &Stream::onTap, s.get(), nullptr);
+    gst_object_unref(tapPad);
+    gst_object_unref(tap);
+    // Without explicit video and text sinks playbin still tries the real ones
+    // for a file that has video, and one of them can wait for the main loop
+    // that this open is blocking.
+    g_object_set(s->pipeline, "uri", uri.constData(), "flags", kPlayAudioOnly, "audio-sink", sink,
+                 "audio-filter", filter, "video-sink",
+                 gst_element_factory_make("fakesink", nullptr), "text-sink",
+                 gst_element_factory_make("fakesink", nullptr), nullptr);
+    g_object_set(s->volume, "volume", volume_ / 255.0, nullptr);
+
+    s->bus = std::make_unique<BusLink>(
+        s->pipeline, this, delivery_,
+        GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_DURATION_CHANGED),
+        [this](GstMessage* m) { onBusMessage(m); });
+
+    // Synchronous open: preroll, bounded.
+    bool ok = gst_element_set_state(s->pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
+              WaitForState(s->pipeline, kOpenTimeoutMs);
+    gint audioStreams = 0;
+    if (ok)
+        g_object_get(s->pipeline, "n-audio", &audioStreams, nullptr);
+    const QString error = s->bus->firstError();
+    if (!ok || !error.isEmpty() || audioStreams <= 0) {
+        QStringList why;
+        if (!error.isEmpty())
+            why << error;
+        why << s->bus->missingPlugins();
+        if (why.isEmpty())
+            why << (ok ? QStringLiteral("no audio stream") : QStringLiteral("timed out"));
+        lastError_ = why.join(QStringLiteral("; "));
+        return false;
+    }
+
+    // Sample rate: the decoder's own, before any conversion.
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(s->pipeline, "get-audio-pad", 0, &pad);
+    if (pad) {
+        if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+            gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &s->rate);
+            gst_caps_unref(caps);
+        }
+        gst_object_unref(pad);
+    }
+    guint tagBitrate = 0;
+    GstTagList* tags = nullptr;
+    g_signal_emit_by_name(s->pipeline, "get-audio-tags", 0, &tags);
+    if (tags) {
+        if (!gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &tagBitrate))
+            gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, &tagBitrate);
+        gst_tag_list_unref(tags);
+    }
+    const int64_t bytes = info.isFile() ? info.size() : 0;
+    gint64 duration = -1;
+    if (gst_element_query_duration(s->pipeline, GST_FORMAT_TIME, &duration) && duration > 0)
+        s->lengthNs = duration;
+    else if (tagBitrate > 0 && bytes > 0)
+        // MPEG audio without a seek header reports its length only once playing.
+        s->lengthNs = int64_t(__int128(bytes) * 8 * GST_SECOND / tagBitrate);
+    // MPEG audio carries no bit-rate tag at preroll (and a VBR file's first
+    // frame says little): the average over the file is what the user expects.
+    const QString ext = info.suffix().toLower();
+    const bool mpegAudio =
+        ext == QLatin1String("mp3") || ext == QLatin1String("mp2") || ext == QLatin1String("mp1");
+    const int64_t lengthMs = s->lengthNs / GST_MSECOND;
+    if ((mpegAudio || tagBitrate == 0) && bytes > 0 && lengthMs > 0)
+        s->kbps = RoundDiv(bytes * 8, lengthMs);
+    else
+        s->kbps = RoundDiv(tagBitrate, 1000);
+
+    GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
+    if (gst_element_query(s->pipeline, query)) {
+        gboolean seekable = FALSE;
+        gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+        s->seekable = seekable;
+    }
+    gst_query_unref(query);
+
+    stream_ = std::move(s);
+    channel_ = NextChannel();
+    mode_ = TPlayerMode::plmReady;
+    lastPositionNs_ = 0;
+    return true;
+}
+
+void GstAudioPlayer::close() {
+    bandTimer_.stop();
+    endPending_ = false;
+    stream_.reset();
+    mode_ = TPlayerMode::plmStandby;
+    channel_ = 0;
+    lastPositionNs_ = 0;
+}
+
+void GstAudioPlayer::play() {
+    switch (mode_) {
+    case TPlayerMode::plmStopped:
+        seekNs(0);
+        [[fallthrough]];
+    case TPlayerMode::plmReady:
+    case TPlayerMode::plmPaused:
+        gst_element_set_state(stream_->pipeline, GST_STATE_PLAYING);
+        mode_ = TPlayerMode::plmPlaying;
+        endPending_ = false;
+        bandTimer_.start();
+        break;
+    case TPlayerMode::plmStandby:
+    case TPlayerMode::plmPlaying:
+        break;
+    }
+}
+
+void GstAudioPlayer::pause() {
+    if (mode_ != TPlayerMode::plmPlaying)
+        return;
+    bandTimer_.stop();
+    lastPositionNs_ = positionNs();
+    gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED);
+    mode_ = TPlayerMode::plmPaused;
+}
+
+void GstAudioPlayer::stop() {
+    if (mode_ != TPlayerMode::plmPlaying && mode_ != TPlayerMode::plmPaused)
+        return;
+    bandTimer_.stop();
+    lastPositionNs_ = positionNs();
+    gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED);
+    mode_ = TPlayerMode::plmStopped;
+}
+
+int64_t GstAudioPlayer::playLength() const {
+    return stream_ ? stream_->lengthNs / GST_MSECOND : 0;
+}
+
+int64_t GstAudioPlayer::positionNs() const {
+    if (!stream_)
+        return 0;
+    gint64 pos = -1;
+    if (gst_element_query_position(stream_->pipeline, GST_FORMAT_TIME, &pos) && pos >= 0)
+        lastPositionNs_ = pos;
+    return lastPositionNs_;
+}
+
+int64_t GstAudioPlayer::position() const {
+    return positionNs() / GST_MSECOND;
+}
+
+void GstAudioPlayer::seekNs(int64_t ns) {
+    gst_element_seek_simple(stream_->pipeline, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
+    WaitForState(stream_->pipeline, kSeekTimeoutMs);
+    lastPositionNs_ = ns;
+}
+
+void GstAudioPlayer::setPosition(int64_t ms) {
+    if (!seekable() || ms < 0 || ms > playLength())
+        return;
+    seekNs(ms * GST_MSECOND);
+}
+
+bool GstAudioPlayer::seekable() const {
+    return stream_ && stream_->seekable;
+}
+
+void GstAudioPlayer::setVolume(int volume) {
+    volume_ = std::clamp(volume, 0, 255);
+    applyVolume();
+}
+
+void GstAudioPlayer::applyVolume() {
+    if (stream_ && stream_->volume)
+        g_object_set(stream_->volume, "volume", volume_ / 255.0, nullptr);
+}
+
+int GstAudioPlayer::sampleRate() const {
+    return stream_ ? stream_->rate : 0;
+}
+
+int GstAudioPlayer::bitRate() const {
+    return stream_ ? stream_->kbps : 0;
+}
+
+QByteArray GstAudioPlayer::sampleData(uint32_t channel, int bytes) {
+    if (!stream_ || channel != channel_ || bytes <= 0)
+        return {};
+    QByteArray data(bytes, '\0');
+    const size_t frames = size_t(bytes) / 4;
+    if (frames > 0)
+        stream_->ring.read(positionNs(), reinterpret_cast<int16_t*>(data.data()), frames);
+    return data;
+}
+
+void GstAudioPlayer::setOnNewFFTData(std::function<void(const TBandOut&)> handler) {
+    onNewFFTData_ = std::move(handler);
+}
+
+void GstAudioPlayer::setOnPlayEnd(std::function<void()> handler) {
+    onPlayEnd_ = std::move(handler);
+}
+
+void GstAudioPlayer::emitBands() {
+    if (mode_ != TPlayerMode::plmPlaying || !onNewFFTData_)
+        return;
+    int16_t frames[SpectrumBands::kFrames * 2];
+    stream_->ring.read(positionNs(), frames, SpectrumBands::kFrames);
+    const TBandOut levels = bands_->analyse(frames, stream_->ring.rate());
+    onNewFFTData_(levels);
+}
+
+void GstAudioPlayer::onBusMessage(GstMessage* message) {
+    if (!stream_)
+        return;
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+        endOfStream();
+        break;
+    case GST_MESSAGE_ERROR:
+        // A stream that breaks off while playing has reached its end.
+        endOfStream();
+        break;
+    case GST_MESSAGE_DURATION_CHANGED: {
+        gint64 duration = -1;
+        if (gst_element_query_duration(stream_->pipeline, GST_FORMAT_TIME, &duration) &&
+            duration > 0)
+            stream_->lengthNs = duration;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GstAudioPlayer::endOfStream() {
+    if (mode_ != TPlayerMode::plmPlaying && mode_ != TPlayerMode::plmPaused)
+        return;
+    bandTimer_.stop();
+    lastPositionNs_ = positionNs();
+    gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED);
+    mode_ = TPlayerMode::plmStopped;
+    endPending_ = true;
+    // Raised from the event loop rather than from inside the bus handler, so
+    // the program may close and reopen the stream in it.
+    const uint32_t channel = channel_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, channel] {
+            if (!endPending_ || channel != channel_ || mode_ != TPlayerMode::plmStopped ||
+                inPlayEnd_)
+                return;
+            endPending_ = false;
+            inPlayEnd_ = true;
+            if (onPlayEnd_)
+                onPlayEnd_();
+            inPlayEnd_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace verbalux

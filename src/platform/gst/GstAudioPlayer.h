@@ -1,40 +1,90 @@
 #pragma once
-// The audio player on GStreamer.
+// The audio player on GStreamer: one playbin per open stream, audio only.
+// Decoded audio passes through a filter that makes it 16-bit stereo; a tap
+// there keeps recent frames for the scopes and the spectrum bands (the
+// recording's own level, whatever the volume). Events reach the program on
+// the GUI thread.
 
 #include "platform/AudioPlayer.h"
 #include "platform/gst/GstEngineCheck.h"
+#include "platform/gst/GstSupport.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
 
 namespace verbalux {
 
-class GstAudioPlayer : public AudioPlayer {
+class SpectrumBands;
+
+class GstAudioPlayer : public QObject, public AudioPlayer {
 public:
-    GstAudioPlayer();
+    // `audioSink` describes the output as a launch line: "autoaudiosink" for
+    // the sound device, "fakesink sync=true" to play in real time without one.
+    explicit GstAudioPlayer(const QString& audioSink = QStringLiteral("autoaudiosink"),
+                            BusDelivery delivery = BusDelivery::Auto);
+    // The output made by `makeSink` for each stream.
+    explicit GstAudioPlayer(SinkFactory makeSink, BusDelivery delivery = BusDelivery::Auto);
+    ~GstAudioPlayer() override;
 
     QString engineVersion() const override { return check_.version; }
-    QString missingComponents() const override { return check_.missing.join(QLatin1Char('\n')); }
+    QString missingComponents() const override;
     bool ready() const override { return !check_.version.isEmpty(); }
+
     bool open(const QString& path) override;
-    void close() override {}
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
-    TPlayerMode mode() const override { return TPlayerMode::plmStandby; }
-    int64_t playLength() const override { return 0; }
-    int64_t position() const override { return 0; }
-    void setPosition(int64_t) override {}
-    bool seekable() const override { return false; }
-    void setVolume(int volume) override { volume_ = volume; }
+    void close() override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    TPlayerMode mode() const override { return mode_; }
+
+    int64_t playLength() const override;
+    int64_t position() const override;
+    void setPosition(int64_t ms) override;
+    bool seekable() const override;
+
+    void setVolume(int volume) override;
     int volume() const override { return volume_; }
-    uint32_t channel() const override { return 0; }
-    int sampleRate() const override { return 0; }
-    int bitRate() const override { return 0; }
-    QByteArray sampleData(uint32_t, int) override { return {}; }
-    void setOnNewFFTData(std::function<void(const TBandOut&)>) override {}
-    void setOnPlayEnd(std::function<void()>) override {}
+
+    uint32_t channel() const override { return channel_; }
+    int sampleRate() const override;
+    int bitRate() const override;
+
+    QByteArray sampleData(uint32_t channel, int bytes) override;
+
+    void setOnNewFFTData(std::function<void(const TBandOut&)> handler) override;
+    void setOnPlayEnd(std::function<void()> handler) override;
+
+    // Why the last open failed (the engine's error, missing plugins); empty
+    // after a successful open.
+    QString lastError() const { return lastError_; }
+
+    struct Stream;
 
 private:
+    int64_t positionNs() const;
+    void seekNs(int64_t ns);
+    void onBusMessage(GstMessage* message);
+    void endOfStream();
+    void emitBands();
+    void applyVolume();
+
     EngineCheck check_;
+    SinkFactory makeSink_;
+    BusDelivery delivery_;
+    std::unique_ptr<Stream> stream_;
+    std::unique_ptr<SpectrumBands> bands_;
+    QTimer bandTimer_;
+    TPlayerMode mode_ = TPlayerMode::plmStandby;
     int volume_ = 255;
+    uint32_t channel_ = 0;
+    mutable int64_t lastPositionNs_ = 0;
+    bool endPending_ = false;
+    bool inPlayEnd_ = false;
+    QString lastError_;
+    std::function<void(const TBandOut&)> onNewFFTData_;
+    std::function<void()> onPlayEnd_;
 };
 
 } // namespace verbalux

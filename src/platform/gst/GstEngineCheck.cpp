@@ -1,31 +1,80 @@
 #include "platform/gst/GstEngineCheck.h"
 
+#include "platform/gst/GstSupport.h"
+
+#include <QAbstractEventDispatcher>
+#include <QThread>
+
 #include <gst/gst.h>
 
 namespace verbalux {
 
 namespace {
 
-struct Required {
-    const char* factory;
+struct Element {
+    // One factory name, or several alternatives separated by '|'.
+    const char* factories;
     const char* package;
 };
 
-constexpr Required kRequired[] = {
-    {"playbin", "gstreamer1.0-plugins-base"},      {"uridecodebin", "gstreamer1.0-plugins-base"},
-    {"decodebin", "gstreamer1.0-plugins-base"},    {"typefind", "gstreamer1.0 (core)"},
-    {"audioconvert", "gstreamer1.0-plugins-base"}, {"audioresample", "gstreamer1.0-plugins-base"},
-    {"volume", "gstreamer1.0-plugins-base"},       {"appsink", "gstreamer1.0-plugins-base"},
-    {"fakesink", "gstreamer1.0 (core)"},           {"autoaudiosink", "gstreamer1.0-plugins-good"},
-    {"wavparse", "gstreamer1.0-plugins-good"},     {"mpegaudioparse", "gstreamer1.0-plugins-good"},
-    {"oggdemux", "gstreamer1.0-plugins-base"},     {"vorbisdec", "gstreamer1.0-plugins-base"},
-    {"asfdemux", "gstreamer1.0-plugins-ugly"},     {"avdec_wmav2", "gstreamer1.0-libav"},
-    {"avdec_mp3", "gstreamer1.0-libav"},           {"avdec_mp2float", "gstreamer1.0-libav"},
+constexpr Element kRequired[] = {
+    {"playbin", "gstreamer1.0-plugins-base"},
+    {"uridecodebin", "gstreamer1.0-plugins-base"},
+    {"decodebin", "gstreamer1.0-plugins-base"},
+    {"typefind", "gstreamer1.0 (core)"},
+    {"audioconvert", "gstreamer1.0-plugins-base"},
+    {"audioresample", "gstreamer1.0-plugins-base"},
+    {"volume", "gstreamer1.0-plugins-base"},
+    {"appsink", "gstreamer1.0-plugins-base"},
+    {"fakesink", "gstreamer1.0 (core)"},
+    {"autoaudiosink", "gstreamer1.0-plugins-good"},
+    {"wavparse", "gstreamer1.0-plugins-good"},
+    {"mpegaudioparse", "gstreamer1.0-plugins-good"},
+    {"avdec_mp3|mpg123audiodec", "gstreamer1.0-libav"},
+    {"avdec_mp2float|mpg123audiodec", "gstreamer1.0-libav"},
+    {"oggdemux", "gstreamer1.0-plugins-base"},
+    {"vorbisdec", "gstreamer1.0-plugins-base"},
+    {"asfdemux", "gstreamer1.0-plugins-ugly"},
+    {"avdec_wmav2", "gstreamer1.0-libav"},
 };
 
-} // namespace
+// Without these only some formats fail to open.
+constexpr Element kOptional[] = {
+    {"avdec_mp1float", "gstreamer1.0-libav"},
+    {"cdparanoiasrc", "gstreamer1.0-plugins-base"},
+    {"videoconvert", "gstreamer1.0-plugins-base"},
+    {"videobalance", "gstreamer1.0-plugins-good"},
+    {"avidemux", "gstreamer1.0-plugins-good"},
+    {"mpegpsdemux", "gstreamer1.0-plugins-bad"},
+    {"avdec_mpeg4", "gstreamer1.0-libav"},
+    {"avdec_wmv2", "gstreamer1.0-libav"},
+    {"mpeg2dec|avdec_mpeg2video", "gstreamer1.0-plugins-ugly"},
+    {"a52dec|avdec_ac3", "gstreamer1.0-plugins-ugly"},
+};
 
-EngineCheck CheckGstEngine() {
+bool AnyFactoryPresent(const char* alternatives) {
+    const QStringList names = QString::fromLatin1(alternatives).split(QLatin1Char('|'));
+    for (const QString& name : names) {
+        GstElementFactory* f = gst_element_factory_find(name.toLatin1().constData());
+        if (f) {
+            gst_object_unref(f);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <size_t N> QStringList MissingOf(const Element (&elements)[N]) {
+    QStringList missing;
+    for (const Element& e : elements) {
+        if (!AnyFactoryPresent(e.factories))
+            missing << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(e.factories),
+                                                     QString::fromLatin1(e.package));
+    }
+    return missing;
+}
+
+EngineCheck RunCheck() {
     EngineCheck result;
     GError* error = nullptr;
     if (!gst_init_check(nullptr, nullptr, &error)) {
@@ -35,21 +84,59 @@ EngineCheck CheckGstEngine() {
             g_error_free(error);
         return result;
     }
-    for (const Required& r : kRequired) {
-        GstElementFactory* f = gst_element_factory_find(r.factory);
-        if (!f) {
-            result.missing << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(r.factory),
-                                                            QString::fromLatin1(r.package));
-            continue;
-        }
-        gst_object_unref(f);
-    }
+    result.missing = MissingOf(kRequired);
+    result.optionalMissing = MissingOf(kOptional);
     if (result.missing.isEmpty()) {
         gchar* v = gst_version_string();
         result.version = QString::fromUtf8(v);
         g_free(v);
     }
     return result;
+}
+
+} // namespace
+
+const EngineCheck& CheckGstEngine() {
+    static const EngineCheck check = RunCheck();
+    return check;
+}
+
+bool QtRunsGlibMainContext() {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
+    return d && d->inherits("QEventDispatcherGlib");
+}
+
+QString ProbeAudioOutput(const QString& sinkDescription) {
+    CheckGstEngine();
+    if (!gst_is_initialized())
+        return {};
+    GstElement* sink = MakeSinkFromDescription(sinkDescription);
+    if (!sink)
+        return {};
+    gst_object_ref_sink(sink);
+    QString name;
+    if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        // A bin (autoaudiosink, or a described chain) plays through its last sink.
+        GstElement* leaf = sink;
+        while (GST_IS_BIN(leaf)) {
+            GstIterator* it = gst_bin_iterate_sinks(GST_BIN(leaf));
+            GValue item = G_VALUE_INIT;
+            GstElement* next = nullptr;
+            if (gst_iterator_next(it, &item) == GST_ITERATOR_OK)
+                next = GST_ELEMENT(g_value_get_object(&item));
+            g_value_unset(&item);
+            gst_iterator_free(it);
+            if (!next)
+                break;
+            leaf = next; // still owned by its bin, which `sink` keeps alive
+        }
+        GstElementFactory* f = gst_element_get_factory(leaf);
+        if (f)
+            name = QString::fromLatin1(GST_OBJECT_NAME(f));
+    }
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return name;
 }
 
 } // namespace verbalux

@@ -1,0 +1,202 @@
+#include "platform/gst/GstSupport.h"
+
+#include "platform/gst/GstEngineCheck.h"
+
+#include <QFileInfo>
+#include <QObject>
+#include <QRegularExpression>
+
+#include <gst/pbutils/missing-plugins.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace verbalux {
+
+GstElement* MakeSinkFromDescription(const QString& description) {
+    const QByteArray text = description.trimmed().toUtf8();
+    GError* error = nullptr;
+    GstElement* element = nullptr;
+    if (text.contains('!'))
+        element = gst_parse_bin_from_description(text.constData(), TRUE, &error);
+    else
+        element = gst_parse_launch(text.constData(), &error);
+    if (error) {
+        g_error_free(error);
+        if (element)
+            gst_object_unref(element);
+        return nullptr;
+    }
+    return element;
+}
+
+SinkFactory SinkFromDescription(const QString& description) {
+    return [description] { return MakeSinkFromDescription(description); };
+}
+
+GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume) {
+    *volume = nullptr;
+    GstElement* sink = makeSink ? makeSink() : nullptr;
+    GstElement* vol = gst_element_factory_make("volume", "volume");
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    if (!sink || !vol || !convert) {
+        for (GstElement* e : {sink, vol, convert}) {
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        }
+        return nullptr;
+    }
+    GstElement* bin = gst_bin_new("output");
+    gst_bin_add_many(GST_BIN(bin), vol, convert, sink, nullptr);
+    if (!gst_element_link_many(vol, convert, sink, nullptr)) {
+        gst_object_unref(gst_object_ref_sink(bin));
+        return nullptr;
+    }
+    GstPad* in = gst_element_get_static_pad(vol, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", in));
+    gst_object_unref(in);
+    *volume = GST_ELEMENT(gst_object_ref(vol));
+    return bin;
+}
+
+GstElement* MakeBinFromDescription(const char* description) {
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &error);
+    if (error) {
+        g_error_free(error);
+        if (bin)
+            gst_object_unref(bin);
+        return nullptr;
+    }
+    return bin;
+}
+
+QByteArray MediaUri(const QString& path) {
+    static const QRegularExpression track(QStringLiteral("^track0*(\\d+)\\.cda$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QFileInfo info(path);
+    const QRegularExpressionMatch m = track.match(info.fileName());
+    if (m.hasMatch())
+        return "cdda://" + m.captured(1).toLatin1();
+    GError* error = nullptr;
+    gchar* uri =
+        gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), &error);
+    if (error)
+        g_error_free(error);
+    QByteArray result(uri ? uri : "");
+    g_free(uri);
+    return result;
+}
+
+bool WaitForState(GstElement* element, int timeoutMs) {
+    const GstStateChangeReturn r =
+        gst_element_get_state(element, nullptr, nullptr, GstClockTime(timeoutMs) * GST_MSECOND);
+    return r == GST_STATE_CHANGE_SUCCESS || r == GST_STATE_CHANGE_NO_PREROLL;
+}
+
+// Shared between the link, the bus (through the handlers' user data) and the
+// queued calls in flight, so whichever goes last frees it.
+struct BusLink::Core {
+    std::atomic<bool> alive{true};
+    QObject* context = nullptr;
+    GstMessageType wanted{};
+    bool posted = false;
+    Handler handler;
+
+    mutable std::mutex mutex;
+    QString firstError;
+    QStringList missing;
+
+    void record(GstMessage* m) {
+        if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR) {
+            GError* error = nullptr;
+            gst_message_parse_error(m, &error, nullptr);
+            std::lock_guard lock(mutex);
+            if (firstError.isEmpty())
+                firstError = QString::fromUtf8(error ? error->message : "error");
+            if (error)
+                g_error_free(error);
+        } else if (gst_is_missing_plugin_message(m)) {
+            gchar* d = gst_missing_plugin_message_get_description(m);
+            std::lock_guard lock(mutex);
+            missing << QString::fromUtf8(d ? d : "");
+            g_free(d);
+        }
+    }
+};
+
+namespace {
+
+using CoreRef = std::shared_ptr<BusLink::Core>;
+
+void DeleteCoreRef(gpointer data) {
+    delete static_cast<CoreRef*>(data);
+}
+
+GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* m, gpointer data) {
+    const CoreRef& core = *static_cast<CoreRef*>(data);
+    core->record(m);
+    if (!core->posted)
+        return GST_BUS_PASS;
+    // A dropped message belongs to this handler: hand it over or release it.
+    if (!core->alive || !(GST_MESSAGE_TYPE(m) & core->wanted)) {
+        gst_message_unref(m);
+        return GST_BUS_DROP;
+    }
+    std::shared_ptr<GstMessage> owned(m, [](GstMessage* p) { gst_message_unref(p); });
+    QMetaObject::invokeMethod(
+        core->context,
+        [core = core, owned] {
+            if (core->alive)
+                core->handler(owned.get());
+        },
+        Qt::QueuedConnection);
+    return GST_BUS_DROP;
+}
+
+gboolean OnWatchMessage(GstBus*, GstMessage* m, gpointer data) {
+    const CoreRef core = *static_cast<CoreRef*>(data);
+    if (core->alive && (GST_MESSAGE_TYPE(m) & core->wanted))
+        core->handler(m);
+    return G_SOURCE_CONTINUE;
+}
+
+} // namespace
+
+BusLink::BusLink(GstElement* pipeline, QObject* context, BusDelivery delivery,
+                 GstMessageType wanted, Handler handler)
+    : delivery_(delivery), core_(std::make_shared<Core>()) {
+    if (delivery_ == BusDelivery::Auto)
+        delivery_ = QtRunsGlibMainContext() ? BusDelivery::Watch : BusDelivery::Posted;
+    core_->context = context;
+    core_->wanted = wanted;
+    core_->posted = delivery_ == BusDelivery::Posted;
+    core_->handler = std::move(handler);
+    bus_ = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus_, OnSyncMessage, new CoreRef(core_), DeleteCoreRef);
+    if (delivery_ == BusDelivery::Watch)
+        watching_ = gst_bus_add_watch_full(bus_, G_PRIORITY_DEFAULT, OnWatchMessage,
+                                           new CoreRef(core_), DeleteCoreRef) != 0;
+}
+
+BusLink::~BusLink() {
+    core_->alive = false;
+    if (watching_)
+        gst_bus_remove_watch(bus_);
+    gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
+    // Whatever is still queued belongs to a pipeline that is going away.
+    gst_bus_set_flushing(bus_, TRUE);
+    gst_object_unref(bus_);
+}
+
+QString BusLink::firstError() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->firstError;
+}
+
+QStringList BusLink::missingPlugins() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->missing;
+}
+
+} // namespace verbalux

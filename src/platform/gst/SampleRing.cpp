@@ -1,0 +1,80 @@
+#include "platform/gst/SampleRing.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace verbalux {
+
+SampleRing::SampleRing(size_t capacityFrames)
+    : data_(capacityFrames * 2), capacity_(capacityFrames) {}
+
+void SampleRing::reset() {
+    std::lock_guard lock(mutex_);
+    held_ = 0;
+}
+
+void SampleRing::setRate(int rate) {
+    std::lock_guard lock(mutex_);
+    if (rate != rate_)
+        held_ = 0;
+    rate_ = rate;
+}
+
+int SampleRing::rate() const {
+    std::lock_guard lock(mutex_);
+    return rate_;
+}
+
+int64_t SampleRing::frameAt(int64_t streamTimeNs) const {
+    // Rounded to the nearest frame; 128-bit intermediate keeps long streams exact.
+    return int64_t((__int128(streamTimeNs) * rate_ + 500000000) / 1000000000);
+}
+
+void SampleRing::push(int64_t streamTimeNs, const int16_t* frames, size_t count) {
+    std::lock_guard lock(mutex_);
+    if (rate_ <= 0 || streamTimeNs < 0 || count == 0)
+        return;
+    const int64_t start = frameAt(streamTimeNs);
+    // Decoders' timestamps wander by a frame or two; a larger jump is a gap.
+    const int64_t tolerance = std::max<int64_t>(rate_ / 200, 2);
+    if (held_ == 0 || start > end_ + tolerance || start < end_ - tolerance) {
+        held_ = 0;
+        end_ = start;
+    }
+    if (count > capacity_) {
+        frames += (count - capacity_) * 2;
+        end_ += int64_t(count - capacity_);
+        count = capacity_;
+    }
+    size_t at = size_t(end_ % int64_t(capacity_));
+    size_t left = count;
+    while (left > 0) {
+        const size_t n = std::min(left, capacity_ - at);
+        std::memcpy(&data_[at * 2], frames, n * 2 * sizeof(int16_t));
+        frames += n * 2;
+        left -= n;
+        at = (at + n) % capacity_;
+    }
+    end_ += int64_t(count);
+    held_ = std::min(held_ + count, capacity_);
+}
+
+size_t SampleRing::read(int64_t streamTimeNs, int16_t* out, size_t count) const {
+    std::memset(out, 0, count * 2 * sizeof(int16_t));
+    std::lock_guard lock(mutex_);
+    if (rate_ <= 0 || held_ == 0 || streamTimeNs < 0)
+        return 0;
+    const int64_t first = frameAt(streamTimeNs);
+    const int64_t from = std::max(first, end_ - int64_t(held_));
+    const int64_t to = std::min(first + int64_t(count), end_);
+    size_t found = 0;
+    for (int64_t f = from; f < to; ++f) {
+        const size_t at = size_t(f % int64_t(capacity_));
+        out[(f - first) * 2] = data_[at * 2];
+        out[(f - first) * 2 + 1] = data_[at * 2 + 1];
+        ++found;
+    }
+    return found;
+}
+
+} // namespace verbalux
