@@ -4,6 +4,7 @@
 #include "app/FormMain.h"
 #include "app/Windows.h"
 #include "platform/gst/GstAudioPlayer.h"
+#include "platform/gst/GstVideoGraph.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtUpdater.h"
 #include "platform/x11/X11AppBar.h"
@@ -29,12 +30,26 @@ int main(int argc, char** argv) {
     platform.dialogs = &dialogs;
     platform.fileVersion = QStringLiteral(VERBALUX_FILE_VERSION);
     platform.updateInfoAddress = QStringLiteral(VERBALUX_UPDATE_URL);
-    platform.createAudioPlayer = []() -> std::unique_ptr<AudioPlayer> {
-        auto player = std::make_unique<GstAudioPlayer>();
-        if (player->engineVersion().isEmpty())
+    // The program plays through the sound device; without one, autoaudiosink
+    // falls back to a silent real-time sink.
+    const QString audioSink = QStringLiteral("autoaudiosink");
+    platform.createAudioPlayer = [audioSink]() -> std::unique_ptr<AudioPlayer> {
+        auto player = std::make_unique<GstAudioPlayer>(audioSink);
+        if (player->engineVersion().isEmpty()) {
             std::fprintf(stderr, "verbalux: the media engine is incomplete; missing:\n%s\n",
                          qPrintable(player->missingComponents()));
+            return player;
+        }
+        const EngineCheck& check = CheckGstEngine();
+        if (!check.optionalMissing.isEmpty())
+            std::fprintf(stderr, "verbalux: some formats will not open; missing:\n%s\n",
+                         qPrintable(check.optionalMissing.join(QLatin1Char('\n'))));
+        if (ProbeAudioOutput(audioSink) == QLatin1String("fakesink"))
+            std::fprintf(stderr, "verbalux: no sound device answered; playback is silent\n");
         return player;
+    };
+    platform.createVideoGraph = [audioSink]() -> std::unique_ptr<VideoGraph> {
+        return std::make_unique<GstVideoGraph>(audioSink);
     };
     platform.createAppBar = [](QWidget* window) -> std::unique_ptr<AppBar> {
         return std::make_unique<X11AppBar>(window);

@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "widgets/ColumnListBox.h"
+#include "widgets/VideoDisplay.h"
 #include "windows/UnitInterventi.h"
 
 #include <QAction>
@@ -33,6 +34,14 @@ TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
     PanelVideo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelVideo->setLineWidth(3);
     PanelVideo->setStyleSheet(QStringLiteral("background: black;"));
+    auto* panelLayout = new QVBoxLayout(PanelVideo);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    DSVideoWindowEx1 = new VideoDisplay(PanelVideo);
+    panelLayout->addWidget(DSVideoWindowEx1);
+    if (FilterGraph1) {
+        FilterGraph1->setFrameSink(DSVideoWindowEx1);
+        FilterGraph1->setColorControl(ColorControl{});
+    }
     Splitter1->addWidget(ListBoxInterventi);
     Splitter1->addWidget(PanelVideo);
     Splitter1->setSizes({358, 637 - 358 - 5});

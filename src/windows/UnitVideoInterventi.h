@@ -18,6 +18,7 @@ namespace verbalux {
 
 class TfrmMain;
 class ColumnListBox;
+class VideoDisplay;
 
 class TfrmVideoInterventi : public QWidget {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     ColumnListBox* ListBoxInterventi = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* PanelVideo = nullptr;
+    // The graph's picture; fills PanelVideo.
+    VideoDisplay* DSVideoWindowEx1 = nullptr;
     QMenu* PopupMenu = nullptr;
     QAction* mnuEsce = nullptr;
     AppBar* appBar() const { return appBar_.get(); }
