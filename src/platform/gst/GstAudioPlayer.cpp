@@ -18,8 +18,8 @@ constexpr guint kPlayAudioOnly = 0x2;
 constexpr int kOpenTimeoutMs = 5000;
 constexpr int kSeekTimeoutMs = 2000;
 constexpr int kBandIntervalMs = 25;
-constexpr char kAudioFilter[] = "audioconvert ! capsfilter name=tap "
-                                "caps=audio/x-raw,format=S16LE,layout=interleaved,channels=2";
+// Band events between two position queries.
+constexpr int kTicksPerQuery = 8;
 
 uint32_t NextChannel() {
     static uint32_t last = 0;
@@ -37,6 +37,9 @@ int RoundDiv(int64_t a, int64_t b) {
 // One open stream: its pipeline, the bus link, the tap and what open measured.
 struct GstAudioPlayer::Stream {
     GstElement* pipeline = nullptr;
+    // The output bin: asked for the position directly, which is far cheaper
+    // than asking playbin (that walks every element it holds).
+    GstElement* output = nullptr;
     GstElement* volume = nullptr;
     std::unique_ptr<BusLink> bus;
     SampleRing ring;
@@ -53,6 +56,8 @@ struct GstAudioPlayer::Stream {
         bus.reset();
         if (volume)
             gst_object_unref(volume);
+        if (output)
+            gst_object_unref(output);
         if (pipeline)
             gst_object_unref(pipeline);
     }
@@ -136,34 +141,31 @@ bool GstAudioPlayer::open(const QString& path) {
     gst_segment_init(&s->segment, GST_FORMAT_TIME);
     s->path = path;
     s->pipeline = gst_element_factory_make("playbin", nullptr);
-    GstElement* sink = MakeAudioOutput(makeSink_, &s->volume);
-    GstElement* filter = MakeBinFromDescription(kAudioFilter);
-    if (!s->pipeline || !sink || !filter) {
+    GstPad* tap = nullptr;
+    GstElement* sink = MakeAudioOutput(makeSink_, &s->volume, &tap);
+    if (!s->pipeline || !sink) {
         lastError_ = QStringLiteral("cannot build the pipeline (no audio output)");
+        if (tap)
+            gst_object_unref(tap);
         if (sink)
             gst_object_unref(gst_object_ref_sink(sink));
-        if (filter)
-            gst_object_unref(gst_object_ref_sink(filter));
         if (s->pipeline)
             gst_object_ref_sink(s->pipeline);
         return false;
     }
     gst_object_ref_sink(s->pipeline);
-    GstElement* tap = gst_bin_get_by_name(GST_BIN(filter), "tap");
-    GstPad* tapPad = gst_element_get_static_pad(tap, "src");
-    gst_pad_add_probe(tapPad,
+    s->output = GST_ELEMENT(gst_object_ref(sink));
+    gst_pad_add_probe(tap,
                       GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER |
                                       GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
                                       GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                       &Stream::onTap, s.get(), nullptr);
-    gst_object_unref(tapPad);
     gst_object_unref(tap);
     // Without explicit video and text sinks playbin still tries the real ones
     // for a file that has video, and one of them can wait for the main loop
     // that this open is blocking.
     g_object_set(s->pipeline, "uri", uri.constData(), "flags", kPlayAudioOnly, "audio-sink", sink,
-                 "audio-filter", filter, "video-sink",
-                 gst_element_factory_make("fakesink", nullptr), "text-sink",
+                 "video-sink", gst_element_factory_make("fakesink", nullptr), "text-sink",
                  gst_element_factory_make("fakesink", nullptr), nullptr);
     g_object_set(s->volume, "volume", volume_ / 255.0, nullptr);
 
@@ -259,6 +261,7 @@ void GstAudioPlayer::play() {
     case TPlayerMode::plmPaused:
         gst_element_set_state(stream_->pipeline, GST_STATE_PLAYING);
         mode_ = TPlayerMode::plmPlaying;
+        anchorNs_ = -1;
         endPending_ = false;
         bandTimer_.start();
         break;
@@ -293,8 +296,12 @@ int64_t GstAudioPlayer::playLength() const {
 int64_t GstAudioPlayer::positionNs() const {
     if (!stream_)
         return 0;
+    if (inBandEvent_)
+        return lastPositionNs_;
     gint64 pos = -1;
-    if (gst_element_query_position(stream_->pipeline, GST_FORMAT_TIME, &pos) && pos >= 0)
+    if ((gst_element_query_position(stream_->output, GST_FORMAT_TIME, &pos) ||
+         gst_element_query_position(stream_->pipeline, GST_FORMAT_TIME, &pos)) &&
+        pos >= 0)
         lastPositionNs_ = pos;
     return lastPositionNs_;
 }
@@ -304,6 +311,7 @@ int64_t GstAudioPlayer::position() const {
 }
 
 void GstAudioPlayer::seekNs(int64_t ns) {
+    anchorNs_ = -1;
     gst_element_seek_simple(stream_->pipeline, GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
     WaitForState(stream_->pipeline, kSeekTimeoutMs);
@@ -356,13 +364,29 @@ void GstAudioPlayer::setOnPlayEnd(std::function<void()> handler) {
     onPlayEnd_ = std::move(handler);
 }
 
+int64_t GstAudioPlayer::bandEventPositionNs() {
+    if (anchorNs_ < 0 || ++ticksSinceQuery_ >= kTicksPerQuery) {
+        anchorNs_ = positionNs();
+        anchorClock_.start();
+        ticksSinceQuery_ = 0;
+        return anchorNs_;
+    }
+    int64_t ns = anchorNs_ + anchorClock_.nsecsElapsed();
+    if (stream_->lengthNs > 0)
+        ns = std::min(ns, stream_->lengthNs);
+    lastPositionNs_ = ns;
+    return ns;
+}
+
 void GstAudioPlayer::emitBands() {
     if (mode_ != TPlayerMode::plmPlaying || !onNewFFTData_)
         return;
     int16_t frames[SpectrumBands::kFrames * 2];
-    stream_->ring.read(positionNs(), frames, SpectrumBands::kFrames);
+    stream_->ring.read(bandEventPositionNs(), frames, SpectrumBands::kFrames);
     const TBandOut levels = bands_->analyse(frames, stream_->ring.rate());
+    inBandEvent_ = true;
     onNewFFTData_(levels);
+    inBandEvent_ = false;
 }
 
 void GstAudioPlayer::onBusMessage(GstMessage* message) {

@@ -1,14 +1,14 @@
 #pragma once
 // The audio player on GStreamer: one playbin per open stream, audio only.
-// Decoded audio passes through a filter that makes it 16-bit stereo; a tap
-// there keeps recent frames for the scopes and the spectrum bands (the
-// recording's own level, whatever the volume). Events reach the program on
-// the GUI thread.
+// The output is 16-bit stereo; a tap before the volume keeps recent frames
+// for the scopes and the spectrum bands (the recording's own level, whatever
+// the volume). Events reach the program on the GUI thread.
 
 #include "platform/AudioPlayer.h"
 #include "platform/gst/GstEngineCheck.h"
 #include "platform/gst/GstSupport.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -64,6 +64,7 @@ public:
 
 private:
     int64_t positionNs() const;
+    int64_t bandEventPositionNs();
     void seekNs(int64_t ns);
     void onBusMessage(GstMessage* message);
     void endOfStream();
@@ -80,6 +81,14 @@ private:
     int volume_ = 255;
     uint32_t channel_ = 0;
     mutable int64_t lastPositionNs_ = 0;
+    // Set while the band event runs: the position it was computed at, which
+    // the handler's own position and sample reads reuse.
+    bool inBandEvent_ = false;
+    // Between queries the band event's position follows a monotonic clock
+    // from the last queried one (asking the pipeline costs far more).
+    QElapsedTimer anchorClock_;
+    int64_t anchorNs_ = -1;
+    int ticksSinceQuery_ = 0;
     bool endPending_ = false;
     bool inPlayEnd_ = false;
     QString lastError_;

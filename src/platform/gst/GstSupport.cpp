@@ -34,13 +34,17 @@ SinkFactory SinkFromDescription(const QString& description) {
     return [description] { return MakeSinkFromDescription(description); };
 }
 
-GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume) {
+GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, GstPad** tap) {
     *volume = nullptr;
+    if (tap)
+        *tap = nullptr;
     GstElement* sink = makeSink ? makeSink() : nullptr;
     GstElement* vol = gst_element_factory_make("volume", "volume");
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-    if (!sink || !vol || !convert) {
-        for (GstElement* e : {sink, vol, convert}) {
+    GstElement* tapConvert = tap ? gst_element_factory_make("audioconvert", nullptr) : nullptr;
+    GstElement* stereo = tap ? gst_element_factory_make("capsfilter", "tap") : nullptr;
+    if (!sink || !vol || !convert || (tap && (!tapConvert || !stereo))) {
+        for (GstElement* e : {sink, vol, convert, tapConvert, stereo}) {
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         }
@@ -48,11 +52,27 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume) {
     }
     GstElement* bin = gst_bin_new("output");
     gst_bin_add_many(GST_BIN(bin), vol, convert, sink, nullptr);
-    if (!gst_element_link_many(vol, convert, sink, nullptr)) {
+    bool linked = gst_element_link_many(vol, convert, sink, nullptr);
+    GstElement* first = vol;
+    if (tap) {
+        GstCaps* caps =
+            gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,channels=2");
+        g_object_set(stereo, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        gst_bin_add_many(GST_BIN(bin), tapConvert, stereo, nullptr);
+        linked = linked && gst_element_link_many(tapConvert, stereo, vol, nullptr);
+        first = tapConvert;
+        *tap = gst_element_get_static_pad(stereo, "src");
+    }
+    if (!linked) {
+        if (tap && *tap) {
+            gst_object_unref(*tap);
+            *tap = nullptr;
+        }
         gst_object_unref(gst_object_ref_sink(bin));
         return nullptr;
     }
-    GstPad* in = gst_element_get_static_pad(vol, "sink");
+    GstPad* in = gst_element_get_static_pad(first, "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", in));
     gst_object_unref(in);
     *volume = GST_ELEMENT(gst_object_ref(vol));

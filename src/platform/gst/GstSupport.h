@@ -36,10 +36,13 @@ GstElement* MakeSinkFromDescription(const QString& description);
 using SinkFactory = std::function<GstElement*()>;
 SinkFactory SinkFromDescription(const QString& description);
 
-// The audio output of a pipeline: a volume element, a converter and the sink.
+// The audio output of a pipeline: [16-bit stereo tap,] volume, converter, sink.
 // It sits after playbin's own queue, so a volume change is heard at once.
-// Floating reference; `volume` receives a reference to the volume element.
-GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume);
+// Floating reference; `volume` receives a reference to the volume element and,
+// when asked for, `tap` the pad where the sound is 16-bit interleaved stereo
+// before the volume applies.
+GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume,
+                            GstPad** tap = nullptr);
 
 // Makes a bin from a chain description with its unlinked pads ghosted. Floating
 // reference; null when it does not parse.

@@ -67,14 +67,20 @@ size_t SampleRing::read(int64_t streamTimeNs, int16_t* out, size_t count) const 
     const int64_t first = frameAt(streamTimeNs);
     const int64_t from = std::max(first, end_ - int64_t(held_));
     const int64_t to = std::min(first + int64_t(count), end_);
-    size_t found = 0;
-    for (int64_t f = from; f < to; ++f) {
-        const size_t at = size_t(f % int64_t(capacity_));
-        out[(f - first) * 2] = data_[at * 2];
-        out[(f - first) * 2 + 1] = data_[at * 2 + 1];
-        ++found;
+    if (from >= to)
+        return 0;
+    // At most two runs: up to the end of the storage, then from its start.
+    int16_t* dest = out + (from - first) * 2;
+    size_t at = size_t(from % int64_t(capacity_));
+    size_t left = size_t(to - from);
+    while (left > 0) {
+        const size_t n = std::min(left, capacity_ - at);
+        std::memcpy(dest, &data_[at * 2], n * 2 * sizeof(int16_t));
+        dest += n * 2;
+        left -= n;
+        at = 0;
     }
-    return found;
+    return size_t(to - from);
 }
 
 } // namespace verbalux

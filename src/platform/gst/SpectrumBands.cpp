@@ -27,18 +27,20 @@ std::mutex& PlannerMutex() {
 
 SpectrumBands::SpectrumBands() {
     std::lock_guard lock(PlannerMutex());
-    in_ = fftw_alloc_real(kFrames);
-    out_ = fftw_alloc_complex(kFrames / 2 + 1);
-    plan_ = fftw_plan_dft_r2c_1d(kFrames, in_, static_cast<fftw_complex*>(out_), FFTW_ESTIMATE);
+    in_ = fftwf_alloc_real(kFrames);
+    out_ = fftwf_alloc_complex(kFrames / 2 + 1);
+    plan_ = fftwf_plan_dft_r2c_1d(kFrames, in_, static_cast<fftwf_complex*>(out_), FFTW_ESTIMATE);
+    // Scaled here: the two channels' sum to one full-scale channel.
     for (int i = 0; i < kFrames; ++i)
-        window_[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (kFrames - 1));
+        window_[i] = float((0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (kFrames - 1))) *
+                           (0.5 / 32768.0));
 }
 
 SpectrumBands::~SpectrumBands() {
     std::lock_guard lock(PlannerMutex());
-    fftw_destroy_plan(static_cast<fftw_plan>(plan_));
-    fftw_free(out_);
-    fftw_free(in_);
+    fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
+    fftwf_free(out_);
+    fftwf_free(in_);
 }
 
 SpectrumBands::Edges SpectrumBands::edgesFor(int sampleRate) {
@@ -77,20 +79,20 @@ TBandOut SpectrumBands::analyse(const int16_t* frames, int sampleRate) {
         edgesRate_ = sampleRate;
     }
     for (int i = 0; i < kFrames; ++i)
-        in_[i] = (double(frames[2 * i]) + double(frames[2 * i + 1])) * (0.5 / 32768.0) * window_[i];
-    fftw_execute(static_cast<fftw_plan>(plan_));
-    const auto* out = static_cast<const fftw_complex*>(out_);
+        in_[i] = float(int(frames[2 * i]) + int(frames[2 * i + 1])) * window_[i];
+    fftwf_execute(static_cast<fftwf_plan>(plan_));
+    const auto* out = static_cast<const fftwf_complex*>(out_);
     // A full-scale sine at a bin's centre gives |X| = N/4 with the Hann window.
     const double toAmplitude = 4.0 / kFrames;
     const int lastBin = kFrames / 2;
     for (int k = 0; k < kBands; ++k) {
-        double peak = 0.0;
+        double peak = 0.0; // squared magnitude
         for (int b = edges_[k]; b < edges_[k + 1] && b <= lastBin; ++b)
-            peak = std::max(peak, std::hypot(out[b][0], out[b][1]));
-        const double amplitude = peak * toAmplitude;
-        if (amplitude <= 0.0)
+            peak = std::max(peak, double(out[b][0]) * out[b][0] + double(out[b][1]) * out[b][1]);
+        const double power = peak * toAmplitude * toAmplitude;
+        if (power <= 0.0)
             continue;
-        const double db = 20.0 * std::log10(amplitude);
+        const double db = 10.0 * std::log10(power);
         const double level = (db - kFloorDb) * 24.0 / (kFullDb - kFloorDb);
         levels[k] = uint16_t(std::clamp(std::lround(level), 0L, 1000L));
     }

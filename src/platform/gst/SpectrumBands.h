@@ -32,10 +32,10 @@ private:
     using Edges = std::array<int, kBands + 1>;
     static Edges edgesFor(int sampleRate);
 
-    double* in_;
-    void* out_; // fftw_complex[kFrames / 2 + 1]
+    float* in_;
+    void* out_; // fftwf_complex[kFrames / 2 + 1]
     void* plan_;
-    std::array<double, kFrames> window_;
+    std::array<float, kFrames> window_;
     int edgesRate_ = 0;
     Edges edges_{};
 };
