@@ -124,8 +124,18 @@ int Seek(const QString& file) {
 
 } // namespace
 
+int Run(QCoreApplication& app, char** argv);
+
+// gst_deinit at the end lets GST_TRACERS=leaks GST_DEBUG=GST_TRACER:7 report
+// what the engine left behind.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const int rc = Run(app, argv);
+    gst_deinit();
+    return rc;
+}
+
+int Run(QCoreApplication& app, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: %s play|open|render|seek FILE...\n", argv[0]);

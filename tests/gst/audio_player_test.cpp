@@ -5,9 +5,11 @@
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/gst/SpectrumBands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,43 @@ TEST(GstAudioPlayer, EngineIsReadyAndNamesItsVersion) {
     EXPECT_TRUE(player.missingComponents().isEmpty());
     EXPECT_EQ(ProbeAudioOutput(kSink), QStringLiteral("fakesink"));
     EXPECT_EQ(MediaUri(QStringLiteral("/media/cdrom/Track07.cda")), QByteArray("cdda://7"));
+}
+
+// Run by the test below in a process whose GStreamer finds no plugins.
+TEST(GstEngine, DISABLED_ChildWithoutPlugins) {
+    GstAudioPlayer player(kSink);
+    EXPECT_FALSE(player.ready());
+    EXPECT_TRUE(player.engineVersion().isEmpty());
+    const QString missing = player.missingComponents();
+    for (const char* expected :
+         {"playbin (gstreamer1.0-plugins-base)", "avdec_mp3|mpg123audiodec (gstreamer1.0-libav)",
+          "asfdemux (gstreamer1.0-plugins-ugly)"})
+        EXPECT_TRUE(missing.contains(QLatin1String(expected))) << missing.toStdString();
+    EXPECT_FALSE(player.open(media::path(QStringLiteral("tone.wav"))));
+    EXPECT_EQ(player.mode(), TPlayerMode::plmStandby);
+}
+
+TEST(GstEngine, WithoutPluginsTheVersionIsEmptyAndTheMissingPackagesNamed) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    media::path(QStringLiteral("tone.wav")); // made here, with plugins
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0"), tmp.path());
+    env.insert(QStringLiteral("GST_PLUGIN_SYSTEM_PATH"), tmp.path());
+    env.insert(QStringLiteral("GST_PLUGIN_PATH_1_0"), tmp.path());
+    env.insert(QStringLiteral("GST_PLUGIN_PATH"), tmp.path());
+    env.insert(QStringLiteral("GST_REGISTRY_1_0"), tmp.filePath(QStringLiteral("registry.bin")));
+    env.insert(QStringLiteral("GST_REGISTRY"), tmp.filePath(QStringLiteral("registry.bin")));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=GstEngine.DISABLED_ChildWithoutPlugins"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
 struct FormatCase {
