@@ -271,22 +271,22 @@ void GstAudioPlayer::play() {
     }
 }
 
-void GstAudioPlayer::pause() {
-    if (mode_ != TPlayerMode::plmPlaying)
-        return;
+void GstAudioPlayer::halt(TPlayerMode next) {
     bandTimer_.stop();
     lastPositionNs_ = positionNs();
+    // Paused keeps the stream prerolled: its position and data stay readable.
     gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED);
-    mode_ = TPlayerMode::plmPaused;
+    mode_ = next;
+}
+
+void GstAudioPlayer::pause() {
+    if (mode_ == TPlayerMode::plmPlaying)
+        halt(TPlayerMode::plmPaused);
 }
 
 void GstAudioPlayer::stop() {
-    if (mode_ != TPlayerMode::plmPlaying && mode_ != TPlayerMode::plmPaused)
-        return;
-    bandTimer_.stop();
-    lastPositionNs_ = positionNs();
-    gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED);
-    mode_ = TPlayerMode::plmStopped;
+    if (mode_ == TPlayerMode::plmPlaying || mode_ == TPlayerMode::plmPaused)
+        halt(TPlayerMode::plmStopped);
 }
 
 int64_t GstAudioPlayer::playLength() const {
@@ -415,10 +415,7 @@ void GstAudioPlayer::onBusMessage(GstMessage* message) {
 void GstAudioPlayer::endOfStream() {
     if (mode_ != TPlayerMode::plmPlaying && mode_ != TPlayerMode::plmPaused)
         return;
-    bandTimer_.stop();
-    lastPositionNs_ = positionNs();
-    gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED);
-    mode_ = TPlayerMode::plmStopped;
+    halt(TPlayerMode::plmStopped);
     endPending_ = true;
     // Raised from the event loop rather than from inside the bus handler, so
     // the program may close and reopen the stream in it.

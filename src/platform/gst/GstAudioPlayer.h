@@ -67,6 +67,7 @@ private:
     int64_t bandEventPositionNs();
     void seekNs(int64_t ns);
     void onBusMessage(GstMessage* message);
+    void halt(TPlayerMode next);
     void endOfStream();
     void emitBands();
     void applyVolume();

@@ -79,18 +79,6 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
     return bin;
 }
 
-GstElement* MakeBinFromDescription(const char* description) {
-    GError* error = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &error);
-    if (error) {
-        g_error_free(error);
-        if (bin)
-            gst_object_unref(bin);
-        return nullptr;
-    }
-    return bin;
-}
-
 QByteArray MediaUri(const QString& path) {
     static const QRegularExpression track(QStringLiteral("^track0*(\\d+)\\.cda$"),
                                           QRegularExpression::CaseInsensitiveOption);

@@ -44,10 +44,6 @@ SinkFactory SinkFromDescription(const QString& description);
 GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume,
                             GstPad** tap = nullptr);
 
-// Makes a bin from a chain description with its unlinked pads ghosted. Floating
-// reference; null when it does not parse.
-GstElement* MakeBinFromDescription(const char* description);
-
 // The address playbin opens for a path: "cdda://N" for a CD track stub named
 // TrackNN.cda, otherwise the file's URI.
 QByteArray MediaUri(const QString& path);

@@ -96,7 +96,7 @@ bool GstVideoGraph::renderFile(const QString& path) {
     }
     auto g = std::make_unique<Graph>();
     g->pipeline = gst_element_factory_make("playbin", nullptr);
-    GstElement* videoSink = MakeBinFromDescription(kVideoSink);
+    GstElement* videoSink = MakeSinkFromDescription(QString::fromLatin1(kVideoSink));
     GstElement* audioSink = MakeAudioOutput(makeSink_, &g->volume);
     if (!g->pipeline || !videoSink || !audioSink) {
         lastError_ = QStringLiteral("cannot build the video pipeline");
