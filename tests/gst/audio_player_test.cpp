@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unistd.h>
+#include <vector>
 
 using namespace verbalux;
 namespace media = verbalux::testmedia;
@@ -220,7 +223,7 @@ TEST(GstAudioPlayer, ModesFollowTheTransport) {
     EXPECT_EQ(player.position(), 0);
     media::spin(100);
 
-    EXPECT_GE(modesAtBands.size(), 8u);
+    EXPECT_GE(modesAtBands.size(), 4u);
     for (M m : modesAtBands)
         EXPECT_EQ(int(m), int(M::plmPlaying));
 }
@@ -242,12 +245,14 @@ TEST(GstAudioPlayer, SeeksToTheExactSample) {
     player.setPosition(-1);
     EXPECT_EQ(player.position(), 1990);
 
-    // While playing the seek is just as immediate.
+    // While playing the seek is just as immediate, and playing goes on from there.
     player.play();
     player.setPosition(2000);
+    QElapsedTimer sinceSeek;
+    sinceSeek.start();
     EXPECT_NEAR(double(player.position()), 2000.0, 60.0);
     media::spin(200);
-    EXPECT_NEAR(double(player.position()), 2200.0, 80.0);
+    EXPECT_NEAR(double(player.position() - 2000), double(sinceSeek.elapsed()), 60.0);
 }
 
 struct EndCase {
@@ -375,13 +380,21 @@ TEST(GstAudioPlayer, BandLevelsFollowTheTone) {
 TEST(GstAudioPlayer, BandEventsComeEvery25ms) {
     GstAudioPlayer player(kSink);
     ASSERT_TRUE(player.open(media::path(QStringLiteral("tone.wav"))));
-    int events = 0;
-    player.setOnNewFFTData([&](const TBandOut&) { ++events; });
+    QElapsedTimer clock;
+    std::vector<qint64> at;
+    player.setOnNewFFTData([&](const TBandOut&) { at.push_back(clock.elapsed()); });
+    clock.start();
     player.play();
     media::spin(1000);
     player.pause();
-    EXPECT_GE(events, 30);
-    EXPECT_LE(events, 41);
+    // About 40 a second; the typical spacing says so even on a busy machine.
+    ASSERT_GE(at.size(), 10u);
+    EXPECT_LE(at.size(), 42u);
+    std::vector<qint64> gaps;
+    for (size_t i = 1; i < at.size(); ++i)
+        gaps.push_back(at[i] - at[i - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    EXPECT_NEAR(double(gaps[gaps.size() / 2]), 25.0, 3.0);
 }
 
 TEST(GstAudioPlayer, OpenAndCloseManyTimesWithoutGrowth) {

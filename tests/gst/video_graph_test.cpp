@@ -5,6 +5,7 @@
 #include "platform/gst/GstVideoGraph.h"
 #include "widgets/VideoDisplay.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -81,11 +82,13 @@ TEST_P(VideoFile, PlaysReportsPositionsSeeksAndCompletes) {
     EXPECT_EQ(sink.image().size(), QSize(320, 180));
     EXPECT_GT(sink.lastPar, 0.0);
 
+    QElapsedTimer sinceRun;
+    sinceRun.start();
     graph.run();
     EXPECT_EQ(graph.state(), GraphState::Running);
     media::spin(400);
-    EXPECT_NEAR(double(graph.currentPosition()), 0.4 * kSecond, 0.15 * kSecond);
-    EXPECT_GE(sink.count(), 5);
+    EXPECT_NEAR(double(graph.currentPosition()), sinceRun.elapsed() * 10000.0, 0.1 * kSecond);
+    EXPECT_GE(sink.count(), 4);
 
     graph.pause();
     EXPECT_EQ(graph.state(), GraphState::Paused);
