@@ -6,6 +6,7 @@
 #include "windows/UnitInterventi.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenu>
@@ -55,6 +56,29 @@ TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
     connect(mnuEsce, &QAction::triggered, this, &TfrmVideoInterventi::mnuEsceClick);
     connect(ListBoxInterventi, &ColumnListBox::clicked, this,
             [this] { main_->Guard([this] { ListBoxInterventiClick(); }); });
+    PopupMenuVideo = new QMenu(this);
+    auto* ratios = new QActionGroup(this);
+    ratios->setExclusive(true);
+    pmnStretched = PopupMenuVideo->addAction(QStringLiteral("STRETCHED"));
+    pmnLetterBox = PopupMenuVideo->addAction(QStringLiteral("LETTER BOX"));
+    pmnCrop = PopupMenuVideo->addAction(QStringLiteral("CROP"));
+    for (QAction* a : {pmnStretched, pmnLetterBox, pmnCrop}) {
+        a->setCheckable(true);
+        ratios->addAction(a);
+    }
+    PopupMenuVideo->addSeparator();
+    pmnFullScreen = PopupMenuVideo->addAction(QStringLiteral("Tutto Schermo"));
+    pmnClose = PopupMenuVideo->addAction(QStringLiteral("Chiude"));
+    DSVideoWindowEx1->setPopupMenu(PopupMenuVideo);
+    auto on = [this](QAction* action, void (TfrmVideoInterventi::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { main_->Guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(pmnStretched, &TfrmVideoInterventi::pmnStretchedClick);
+    on(pmnLetterBox, &TfrmVideoInterventi::pmnLetterBoxClick);
+    on(pmnCrop, &TfrmVideoInterventi::pmnCropClick);
+    on(pmnFullScreen, &TfrmVideoInterventi::pmnFullScreenClick);
+    on(pmnClose, &TfrmVideoInterventi::pmnCloseClick);
     if (FilterGraph1) {
         FilterGraph1->setOnGraphComplete(
             [this] { main_->Guard([this] { FilterGraph1GraphComplete(); }); });
@@ -106,7 +130,52 @@ void TfrmVideoInterventi::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TfrmVideoInterventi::FormActivate() {
+    const QList<QAction*> ratios = {pmnStretched, pmnLetterBox, pmnCrop};
+    ratios.at(static_cast<int>(DSVideoWindowEx1->aspectRatio()))->setChecked(true);
+    main_->mnuVisScalettaInterventi->setEnabled(false);
+}
+
+// The bar windows never take the keyboard focus, so being shown stands for
+// being activated.
+void TfrmVideoInterventi::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    main_->Guard([this] { FormActivate(); });
+}
+
+void TfrmVideoInterventi::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        main_->Guard([this] { FormActivate(); });
+}
+
+void TfrmVideoInterventi::pmnStretchedClick() {
+    pmnStretched->setChecked(true);
+    DSVideoWindowEx1->setAspectRatio(TRatioModes::rmStretched);
+}
+
+void TfrmVideoInterventi::pmnLetterBoxClick() {
+    pmnLetterBox->setChecked(true);
+    DSVideoWindowEx1->setAspectRatio(TRatioModes::rmLetterBox);
+}
+
+void TfrmVideoInterventi::pmnCropClick() {
+    pmnCrop->setChecked(true);
+    DSVideoWindowEx1->setAspectRatio(TRatioModes::rmCrop);
+}
+
+void TfrmVideoInterventi::pmnFullScreenClick() {
+    DSVideoWindowEx1->toggleFullScreen();
+}
+
+void TfrmVideoInterventi::pmnCloseClick() {
+    close();
+}
+
 void TfrmVideoInterventi::FormClose() {
+    // The picture goes back into the window before the window hides.
+    if (DSVideoWindowEx1->fullScreen())
+        DSVideoWindowEx1->setFullScreen(false);
     main_->mnuVisScalettaInterventi->setEnabled(true);
     if (appBar_) {
         appBar_->setAutoHide(true);

@@ -31,6 +31,12 @@ public:
     void mnuEsceClick();
     void ListBoxInterventiClick();
     void FilterGraph1GraphComplete();
+    void FormActivate();
+    void pmnStretchedClick();
+    void pmnLetterBoxClick();
+    void pmnCropClick();
+    void pmnFullScreenClick();
+    void pmnCloseClick();
 
     std::unique_ptr<VideoGraph> FilterGraph1;
     ColumnListBox* ListBoxInterventi = nullptr;
@@ -40,10 +46,20 @@ public:
     VideoDisplay* DSVideoWindowEx1 = nullptr;
     QMenu* PopupMenu = nullptr;
     QAction* mnuEsce = nullptr;
+    // The picture's menu: the three aspect modes (radio items whose index is
+    // the mode), full screen and close.
+    QMenu* PopupMenuVideo = nullptr;
+    QAction* pmnStretched = nullptr;
+    QAction* pmnLetterBox = nullptr;
+    QAction* pmnCrop = nullptr;
+    QAction* pmnFullScreen = nullptr;
+    QAction* pmnClose = nullptr;
     AppBar* appBar() const { return appBar_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TfrmMain* main_;
