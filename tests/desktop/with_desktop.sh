@@ -15,18 +15,26 @@ exec 3>"$tmp/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xpid=$!
 exec 3>&-
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+# Xvfb writes the display number and a newline once it accepts connections;
+# reading before the newline could catch half of the number.
+ready() { [ "$(wc -l < "$tmp/display")" -ge 1 ]; }
+for _ in $(seq 200); do ready && break; sleep 0.05; done
+ready || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -1 "$tmp/display")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$tmp"
-openbox --sm-disable >"$tmp/wm.log" 2>&1 &
-wpid=$!
-# The window manager is ready once it publishes the work area.
-for _ in $(seq 200); do
-  xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break
-  sleep 0.05
+# The window manager is ready once it publishes the work area; on a busy
+# machine it may fail to start at the first attempt.
+for attempt in 1 2 3; do
+  openbox --sm-disable >"$tmp/wm.log" 2>&1 &
+  wpid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break 2
+    kill -0 "$wpid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill "$wpid" 2>/dev/null || true
 done
 xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' || {
   echo "FAIL: the window manager did not start"
