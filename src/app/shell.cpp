@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -230,6 +231,21 @@ void TfrmMain::BuildControls() {
         MakeButton(QStringLiteral("btnPause"), QStringLiteral("Pausa"), QStringLiteral("\u23F8"));
     btnStop =
         MakeButton(QStringLiteral("btnStop"), QStringLiteral("Stop"), QStringLiteral("\u23F9"));
+    // Pictures for the buttons whose symbols the bar's fonts may lack.
+    const struct {
+        QToolButton* button;
+        QStyle::StandardPixmap picture;
+    } pictures[] = {
+        {btnCancellaRigaEvidenziata, QStyle::SP_ArrowBack},
+        {btnCaricaRighe, QStyle::SP_BrowserReload},
+        {btnCtrlRighe, QStyle::SP_FileDialogDetailedView},
+        {btnFile, QStyle::SP_DialogOpenButton},
+        {btnPlay, QStyle::SP_MediaPlay},
+        {btnPause, QStyle::SP_MediaPause},
+        {btnStop, QStyle::SP_MediaStop},
+    };
+    for (const auto& p : pictures)
+        p.button->setIcon(style()->standardIcon(p.picture));
     for (QToolButton* b : {btnCancellaRigaEvidenziata, btnCaricaRighe, btnCtrlRighe, btnFile,
                            btnPlay, btnPause, btnStop}) {
         b->setStyleSheet(QStringLiteral("color: black; background: #d0d0d0;"));
@@ -271,6 +287,12 @@ void TfrmMain::BuildControls() {
     mnuCredits = PopupMenu->addAction(QStringLiteral("Informazioni su Verbalux"));
     PopupMenu->addSeparator();
     mnuEsce = PopupMenu->addAction(QStringLiteral("Esce"));
+    mnuVisScalettaInterventi->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    mnuVisFileAudio->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    mnuVisIndicatoreCursoreTesto->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    mnuSempreinPrimoPiano->setIcon(style()->standardIcon(QStyle::SP_TitleBarShadeButton));
+    mnuCredits->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    mnuEsce->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     auto popup = [this](QWidget* from) {
         return [this, from](const QPoint& pos) { PopupMenu->popup(from->mapToGlobal(pos)); };
     };

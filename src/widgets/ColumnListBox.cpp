@@ -26,6 +26,7 @@ ColumnListBox::ColumnListBox(const QList<Column>& columns, QWidget* parent)
     table_->setStyleSheet(QStringLiteral(
         "QTableWidget { background: black; color: lime; font-weight: bold; "
         "gridline-color: #ffffe1; }"
+        "QTableWidget::item:selected { background: teal; color: white; font-weight: bold; }"
         "QHeaderView::section { color: yellow; font-weight: bold; background: black; }"));
     connect(table_, &QTableWidget::cellClicked, this, [this] { emit clicked(); });
 }

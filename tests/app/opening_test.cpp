@@ -270,3 +270,30 @@ TEST_F(Opening, OpenCommandWithoutEngine) {
     EXPECT_EQ(fake.dialogs.messages[0].caption, QStringLiteral("Kestrova"));
     EXPECT_EQ(fake.dialogs.openAnswers.size(), 1u); // the dialog was never shown
 }
+
+TEST_F(Opening, MediaListLines) {
+    // b.txt alone: one message, an empty list, and the file still opens.
+    writePlain("b.txt", "x");
+    TfrmMain& m = start();
+    fake.dialogs.openAnswers.push_back(QStringList{path("b.txt")});
+    m.btnFileClick();
+    EXPECT_EQ(fake.dialogs.texts(),
+              QStringList{QStringLiteral("Spiacente! Il file b.txt non è supportato.")});
+    EXPECT_EQ(w.frmFileAudio->ListBoxFile->count(), 0);
+    EXPECT_EQ(m.WS.MediaKind, QStringLiteral("NO_AUDIO_NO_VIDEO"));
+
+    // Lengths drop the milliseconds and do not limit the hours; a ";" in a
+    // name spreads over the columns; "#" lines are skipped without a word.
+    const QString a = audio("quasi ora.mp3", {3599999, 44100, 128, true});
+    const QString b = audio("cento;ore.mp3", {360002000, 44100, 128, true});
+    fake.dialogs.messages.clear();
+    m.CaricaScalettaFileMedia({a, QStringLiteral("#commento.mp3"), b});
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    ColumnListBox* list = w.frmFileAudio->ListBoxFile;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->cell(0, 2), QStringLiteral("00:59:59"));
+    EXPECT_EQ(list->cell(1, 0), QStringLiteral("cento"));
+    EXPECT_EQ(list->cell(1, 1), QStringLiteral("ore.mp3"));
+    EXPECT_TRUE(list->row(1).endsWith(QStringLiteral(";100:00:02")));
+    EXPECT_EQ(m.WS.MediaFiles, (QStringList{a, b}));
+}
