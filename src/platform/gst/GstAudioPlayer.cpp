@@ -263,7 +263,8 @@ void GstAudioPlayer::play() {
         mode_ = TPlayerMode::plmPlaying;
         anchorNs_ = -1;
         endPending_ = false;
-        bandTimer_.start();
+        if (onNewFFTData_)
+            bandTimer_.start();
         break;
     case TPlayerMode::plmStandby:
     case TPlayerMode::plmPlaying:
@@ -358,6 +359,11 @@ QByteArray GstAudioPlayer::sampleData(uint32_t channel, int bytes) {
 
 void GstAudioPlayer::setOnNewFFTData(std::function<void(const TBandOut&)> handler) {
     onNewFFTData_ = std::move(handler);
+    // The clock runs only while someone listens.
+    if (!onNewFFTData_)
+        bandTimer_.stop();
+    else if (mode_ == TPlayerMode::plmPlaying && !bandTimer_.isActive())
+        bandTimer_.start();
 }
 
 void GstAudioPlayer::setOnPlayEnd(std::function<void()> handler) {
