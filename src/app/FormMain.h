@@ -139,6 +139,8 @@ public:
     void TimerVideoTimer();
     void SliderPositionScroll(TScrollCode code, int& scrollPos);
     void MySliderPositionScroll(int position);
+    // Puts the slider at a value (clamped to its range) and seeks there.
+    void SeekToSliderValue(int64_t ms);
     void tbVolumeChange();
     void StreamVolumeChange();
     // The video window's graph, or null.
@@ -256,6 +258,8 @@ private:
     void BuildControls();
     void ConnectControls();
     void WordStep();
+    // Playback started: Play and File off, Stop, Pause and the slider on.
+    void ShowPlaying();
     // Holds the pointer on "Sincronizza" again (Confine, then Centre).
     void LockPointerOnSync();
     void SetSyncLed(bool lit);

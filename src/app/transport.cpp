@@ -45,12 +45,7 @@ void TfrmMain::btnPlayClick() {
     } else if (WS.MediaKind == kAudioVideo) {
         if (VideoGraph* graph = Graph())
             graph->run();
-        btnPlay->setEnabled(false);
-        btnFile->setEnabled(false);
-        btnStop->setEnabled(true);
-        btnPause->setEnabled(true);
-        SliderPosition->setEnabled(true);
-        WS.NextInterventionIndex = 0;
+        ShowPlaying();
         WS.VideoRunning = true;
         TimerVideo->start();
     }
@@ -117,13 +112,17 @@ void TfrmMain::btnStopClick() {
     }
 }
 
-void TfrmMain::AudioPlayerStart() {
+void TfrmMain::ShowPlaying() {
     btnPlay->setEnabled(false);
     btnFile->setEnabled(false);
     btnStop->setEnabled(true);
     btnPause->setEnabled(true);
     SliderPosition->setEnabled(true);
     WS.NextInterventionIndex = 0;
+}
+
+void TfrmMain::AudioPlayerStart() {
+    ShowPlaying();
     WS.MediaOpen = true;
     if (WS.InterventionsLoaded && !WS.InterventionTimes.isEmpty())
         WS.NextInterventionTime = WS.InterventionTimes.first();
@@ -249,6 +248,12 @@ void TfrmMain::MySliderPositionScroll(int position) {
         }
     }
     WS.NextInterventionIndex = 0;
+}
+
+void TfrmMain::SeekToSliderValue(int64_t ms) {
+    SliderPosition->setValue(static_cast<int>(
+        std::clamp<int64_t>(ms, SliderPosition->minimum(), SliderPosition->maximum())));
+    MySliderPositionScroll(SliderPosition->value());
 }
 
 void TfrmMain::tbVolumeChange() {

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace verbalux {
@@ -68,11 +67,7 @@ void TfrmInterventi::ListBoxInterventiClick() {
     // Without a sample rate there is no millisecond to go to.
     if (!ws.InterventionsLoaded || i < 0 || i >= ws.InterventionTimes.size() || ws.SampleRate <= 0)
         return;
-    const int64_t v = ws.InterventionTimes.at(i) / ws.SampleRate + 1;
-    QScrollBar* slider = main_->SliderPosition;
-    slider->setValue(
-        static_cast<int>(std::clamp<int64_t>(v, slider->minimum(), slider->maximum())));
-    main_->MySliderPositionScroll(slider->value());
+    main_->SeekToSliderValue(ws.InterventionTimes.at(i) / ws.SampleRate + 1);
 }
 
 void TfrmInterventi::closeEvent(QCloseEvent* event) {
@@ -80,14 +75,18 @@ void TfrmInterventi::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmInterventi::FormClose() {
-    main_->mnuVisScalettaInterventi->setEnabled(true);
-    if (appBar_) {
-        appBar_->setAutoHide(true);
-        appBar_->reapply();
+void CloseListWindow(TfrmMain* main, QWidget* window, AppBar* bar) {
+    main->mnuVisScalettaInterventi->setEnabled(true);
+    if (bar) {
+        bar->setAutoHide(true);
+        bar->reapply();
     }
-    hide();
-    setEnabled(false);
+    window->hide();
+    window->setEnabled(false);
+}
+
+void TfrmInterventi::FormClose() {
+    CloseListWindow(main_, this, appBar_.get());
 }
 
 } // namespace verbalux

@@ -17,6 +17,9 @@ class ColumnListBox;
 
 // "Intervento" 198 px and "Momento" 85 px.
 ColumnListBox* MakeInterventionsList(QWidget* parent);
+// A list window closes auto-hidden at its edge, hidden and disabled, and the
+// menu entry that shows it is enabled again.
+void CloseListWindow(TfrmMain* main, QWidget* window, AppBar* bar);
 
 class TfrmInterventi : public QWidget {
     Q_OBJECT

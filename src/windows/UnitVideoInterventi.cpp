@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenu>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -114,11 +113,7 @@ void TfrmVideoInterventi::ListBoxInterventiClick() {
     const int i = ListBoxInterventi->itemIndex();
     if (!ws.InterventionsLoaded || i < 0 || i >= ws.InterventionTimes.size())
         return;
-    const int64_t v = ws.InterventionTimes.at(i) / 10000;
-    QScrollBar* slider = main_->SliderPosition;
-    slider->setValue(
-        static_cast<int>(std::clamp<int64_t>(v, slider->minimum(), slider->maximum())));
-    main_->MySliderPositionScroll(slider->value());
+    main_->SeekToSliderValue(ws.InterventionTimes.at(i) / 10000);
 }
 
 void TfrmVideoInterventi::FilterGraph1GraphComplete() {
@@ -176,13 +171,7 @@ void TfrmVideoInterventi::FormClose() {
     // The picture goes back into the window before the window hides.
     if (DSVideoWindowEx1->fullScreen())
         DSVideoWindowEx1->setFullScreen(false);
-    main_->mnuVisScalettaInterventi->setEnabled(true);
-    if (appBar_) {
-        appBar_->setAutoHide(true);
-        appBar_->reapply();
-    }
-    hide();
-    setEnabled(false);
+    CloseListWindow(main_, this, appBar_.get());
 }
 
 } // namespace verbalux
