@@ -8,13 +8,8 @@ build=${1:-build}
 driver="$build/bench/bar_driver"
 runs=${RUNS:-1}
 [ -x "$driver" ] || { echo "gauge_cpu: $driver not built"; exit 1; }
-export JACK_NO_START_SERVER=1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-sox -n -r 44100 -c 2 -b 16 "$dir/src.wav" synth 60 pinknoise tremolo 3 60 vol 0.5
-ffmpeg -nostdin -loglevel error -y -i "$dir/src.wav" -c:a libmp3lame -b:a 128k "$dir/long.mp3"
-cpu() { /usr/bin/time -f "%U %S" -o "$dir/t.$1" "${@:2}" >/dev/null 2>&1 || true
-        awk '{printf "%.2f", $1 + $2}' "$dir/t.$1"; }
+. "$(dirname "$0")/lib.sh"
+make_long_recording
 printf "%-4s %10s %10s %10s %14s\n" run gauge no-gauge gst-play "gauge costs"
 for i in $(seq 1 "$runs"); do
   cpu g "$driver" gauge "$dir/long.mp3" > "$dir/g" &

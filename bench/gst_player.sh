@@ -8,14 +8,10 @@ build=${1:-build}
 driver="$build/bench/gst_player_driver"
 runs=${RUNS:-1}
 [ -x "$driver" ] || { echo "gst_player: $driver not built"; exit 1; }
-export JACK_NO_START_SERVER=1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+. "$(dirname "$0")/lib.sh"
 
 q() { ffmpeg -nostdin -loglevel error -y "$@"; }
-# 60 s of material with speech-like dynamics: pink noise under a slow tremolo.
-sox -n -r 44100 -c 2 -b 16 "$dir/src.wav" synth 60 pinknoise tremolo 3 60 vol 0.5
-q -i "$dir/src.wav" -c:a libmp3lame -b:a 128k "$dir/long.mp3"
+make_long_recording
 sox "$dir/src.wav" "$dir/short.wav" trim 0 3
 q -i "$dir/short.wav" -c:a libmp3lame -b:a 128k "$dir/short.mp3"
 q -i "$dir/short.wav" -c:a mp2 -b:a 192k "$dir/short.mp2"
@@ -26,11 +22,6 @@ clip -c:v mpeg4 -vtag XVID -c:a libmp3lame -f avi "$dir/clip.avi"
 clip -c:v mpeg1video -c:a mp2 -f mpeg "$dir/clip.mpg"
 clip -c:v wmv2 -c:a wmav2 -f asf "$dir/clip.wmv"
 clip -c:v mpeg2video -c:a ac3 -f vob "$dir/clip.vob"
-
-cpu() { # prints "user+sys" seconds of a command
-  /usr/bin/time -f "%U %S" -o "$dir/t.$1" "${@:2}" >/dev/null 2>&1 || true
-  awk '{printf "%.2f", $1 + $2}' "$dir/t.$1"
-}
 
 echo "CPU seconds (user+sys) for 60 s of mp3, $runs run(s), side by side: the player with the"
 echo "band event and a 2048-byte read per event, the player without a band handler, gst-play:"

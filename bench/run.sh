@@ -8,7 +8,7 @@ for b in "$build"/bench/*_bench; do
   "$b" --benchmark_min_time=0.2
 done
 for s in bench/*.sh; do
-  [ "$(basename "$s")" = run.sh ] && continue
+  case "$(basename "$s")" in run.sh|lib.sh) continue ;; esac
   echo "== $(basename "$s")"
   bash "$s" "$build"
 done

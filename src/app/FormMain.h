@@ -272,8 +272,6 @@ private:
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<PointerLock> pointerLock_;
     bool terminated_ = false;
-    // Where the caret stood when an empty line was last skipped.
-    int32_t emptyLineSkippedAt_ = -1;
     // The selection of the previous selection report.
     WordRange lastReport_{-1, -1};
     bool closed_ = false;

@@ -7,7 +7,6 @@
 #include "codec/ScrambledLineFile.h"
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitShape.h"
-#include "windows/UnitVideoInterventi.h"
 
 #include <QScrollBar>
 #include <QTimer>
@@ -69,14 +68,12 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     if (text.isEmpty()) {
         // An empty line is skipped; at the end of the document the caret stays
         // where it is, and asking again would go on for ever.
-        if (WS.SelStart == emptyLineSkippedAt_)
-            return;
-        emptyLineSkippedAt_ = WS.SelStart;
-        SendKeyStroke(vk::Down, 0, true);
-        SendKeyStroke(vk::Home, 0, true);
+        if (!atRest) {
+            SendKeyStroke(vk::Down, 0, true);
+            SendKeyStroke(vk::Home, 0, true);
+        }
         return;
     }
-    emptyLineSkippedAt_ = -1;
     if ((WS.LastSyncStart == WS.SelStart && WS.LastSyncEnd == WS.SelEnd) ||
         WS.SelEnd - WS.SelStart <= 2)
         WS.SyncRequested = false;

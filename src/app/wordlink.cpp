@@ -19,6 +19,7 @@ void TfrmMain::ConnectWord() {
         if (!platform_.createWordApplication)
             throw WordError("no word processor");
         WordApp = platform_.createWordApplication();
+        lastReport_ = {-1, -1};
         if (!WordApp)
             throw WordError("no word processor");
         WordApp->subscribe(this);
