@@ -69,48 +69,65 @@ protected:
         pump();
     }
     QString syncFileText() {
-        // Reopen: the saved rows come back highlighted and playback goes to the last.
-        m.ChiudeTutto();
-        m.ImpostaFileAttuale(mp3);
-        ASSERT_TRUE(m.WS.SyncFileLoaded);
-        pump();
-        fake.dialogs.answers.push_back(MsgResult::Ok);
-        m.btnCaricaRigheClick();
-        pump();
-        auto* word = dynamic_cast<OfficeWordApplication*>(m.WordApp.get());
-        ASSERT_NE(word, nullptr);
-        for (const WordRange r : {WordRange{40, 80}, WordRange{81, 111}, WordRange{112, 138}})
-            EXPECT_EQ(word->highlightColorIndex(r), 7) << r.start;
-        EXPECT_EQ(m.SliderPosition->value(), 3000);
-
-        m.btnCancellaRigaEvidenziataClick();
-        pump();
-        EXPECT_EQ(word->highlightColorIndex({112, 138}), 0);
-        EXPECT_EQ(word->highlightColorIndex({81, 111}), 7);
+        QProcess tool;
+        tool.start(QStringLiteral(VERBALUX_FILES_TOOL),
+                   {"unscramble", "--kind", "sync", dir.filePath(QStringLiteral("seduta.saw"))});
+        EXPECT_TRUE(tool.waitForFinished(10000));
+        return QString::fromLatin1(tool.readAllStandardOutput());
     }
+};
 
-    TEST_F(CaptureRoundTrip, ReopenAndCaptureAppendsToTheSavedRows) {
-        TfrmMain& m = main();
-        open();
-        m.btnPlayClick();
-        for (int row = 0; row < 3; ++row)
-            capture();
-
-        // The next day: open again and capture at once.
-        m.ChiudeTutto();
-        open();
-        m.btnPlayClick();
+TEST_F(CaptureRoundTrip, CaptureReopenReHighlightAndUndo) {
+    TfrmMain& m = main();
+    open();
+    EXPECT_EQ(m.WordApp->selectionStart(), 40); // next line; the empty one was skipped
+    m.btnPlayClick();
+    for (int row = 0; row < 3; ++row)
         capture();
-        EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
-        const QStringList rows = syncFileText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        EXPECT_EQ(rows.size(), 4) << rows.join(QLatin1Char('|')).toStdString();
-        QListWidget* review = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
-        ASSERT_EQ(review->count(), 4);
-        EXPECT_EQ(review->item(0)->text(),
-                  QStringLiteral("Relatore: il punto riguarda il bilancio."));
-        EXPECT_EQ(w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync->count(), 4);
-        EXPECT_EQ(m.WS.SyncLines.size(), 4);
-    }
+    EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(syncFileText(), QStringLiteral("1000,=40,=80\n2000,=81,=111\n3000,=112,=138\n"));
+
+    // Reopen: the saved rows come back highlighted and playback goes to the last.
+    m.ChiudeTutto();
+    m.ImpostaFileAttuale(mp3);
+    ASSERT_TRUE(m.WS.SyncFileLoaded);
+    pump();
+    fake.dialogs.answers.push_back(MsgResult::Ok);
+    m.btnCaricaRigheClick();
+    pump();
+    auto* word = dynamic_cast<OfficeWordApplication*>(m.WordApp.get());
+    ASSERT_NE(word, nullptr);
+    for (const WordRange r : {WordRange{40, 80}, WordRange{81, 111}, WordRange{112, 138}})
+        EXPECT_EQ(word->highlightColorIndex(r), 7) << r.start;
+    EXPECT_EQ(m.SliderPosition->value(), 3000);
+
+    m.btnCancellaRigaEvidenziataClick();
+    pump();
+    EXPECT_EQ(word->highlightColorIndex({112, 138}), 0);
+    EXPECT_EQ(word->highlightColorIndex({81, 111}), 7);
+}
+
+TEST_F(CaptureRoundTrip, ReopenAndCaptureAppendsToTheSavedRows) {
+    TfrmMain& m = main();
+    open();
+    m.btnPlayClick();
+    for (int row = 0; row < 3; ++row)
+        capture();
+
+    // The next day: open again and capture at once.
+    m.ChiudeTutto();
+    open();
+    m.btnPlayClick();
+    capture();
+    EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
+    const QStringList rows = syncFileText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.size(), 4) << rows.join(QLatin1Char('|')).toStdString();
+    QListWidget* review = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
+    ASSERT_EQ(review->count(), 4);
+    EXPECT_EQ(review->item(0)->text(), QStringLiteral("Relatore: il punto riguarda il bilancio."));
+    EXPECT_EQ(w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync->count(), 4);
+    EXPECT_EQ(m.WS.SyncLines.size(), 4);
+}
 
 } // namespace
 } // namespace verbalux
