@@ -44,7 +44,6 @@ class TfrmFileAudio;
 class TFormCtrlRowSync;
 class TFormShape;
 class TfrmVideoInterventi;
-struct SyncRecord;
 
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
@@ -253,13 +252,15 @@ private:
     void LockPointerOnSync();
     void SetSyncLed(bool lit);
     // The rows in memory (SyncLines) and the review lists, always in step (sync.cpp).
-    // Makes `lines`, well-formed sync lines, the rows held, each listed with its
-    // text in the document.
+    // Makes `lines`, when they are well-formed sync lines, the rows held, each
+    // listed with its text in the document.
     void HoldSyncRows(const QList<QByteArray>& lines);
+    // Adds well-formed `lines` to the rows held and to the lists; false, with
+    // nothing added, when one is not a sync record.
+    bool AddSyncRows(const QList<QByteArray>& lines);
     // Rows appended to the sync file from outside since it was last read or
     // written join the rows held.
     void TakeInOutsideRows();
-    QString SavedRowText(const SyncRecord& record);
     QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
 
     Platform platform_;

@@ -42,6 +42,20 @@ std::optional<QList<SyncRecord>> ParseSyncLines(const QList<QByteArray>& lines) 
     return records;
 }
 
+// A saved row's text in the document, for the review.
+QString SavedRowText(WordApplication* word, const SyncRecord& record) {
+    if (word) {
+        try {
+            return CleanRowText(word->rangeText({static_cast<int32_t>(record.start),
+                                                 static_cast<int32_t>(record.end)}),
+                                1);
+        } catch (const WordError&) {
+            // The row is held all the same; only its text is missing.
+        }
+    }
+    return QStringLiteral("Caratteri %1-%2").arg(record.start).arg(record.end);
+}
+
 void ShowMalformedSyncFile(TfrmMain* main) {
     main->dialogs().message(main, QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."),
                             QStringLiteral("Verbalux"), MsgIcon::None);
@@ -153,32 +167,28 @@ void TfrmMain::SaveSyncLines(const QList<QByteArray>& lines) {
     syncOnDisk_ = lines;
 }
 
-QString TfrmMain::SavedRowText(const SyncRecord& record) {
-    if (WordApp) {
-        try {
-            return CleanRowText(WordApp->rangeText({static_cast<int32_t>(record.start),
-                                                    static_cast<int32_t>(record.end)}),
-                                1);
-        } catch (const WordError&) {
-            // The row is held all the same; only its text is missing.
-        }
-    }
-    return QStringLiteral("Caratteri %1-%2").arg(record.start).arg(record.end);
-}
-
-void TfrmMain::HoldSyncRows(const QList<QByteArray>& lines) {
+bool TfrmMain::AddSyncRows(const QList<QByteArray>& lines) {
     const auto records = ParseSyncLines(lines);
     if (!records)
-        return;
+        return false;
     QStringList texts;
     for (const SyncRecord& r : *records)
-        texts << SavedRowText(r);
-    WS.SyncLines = lines;
+        texts << SavedRowText(WordApp.get(), r);
+    WS.SyncLines += lines;
     if (w_.FormCtrlRowSync) {
-        w_.FormCtrlRowSync->ClearRows();
         for (const QString& text : texts)
             w_.FormCtrlRowSync->AddRow(text);
     }
+    return true;
+}
+
+void TfrmMain::HoldSyncRows(const QList<QByteArray>& lines) {
+    if (!ParseSyncLines(lines))
+        return;
+    WS.SyncLines.clear();
+    if (w_.FormCtrlRowSync)
+        w_.FormCtrlRowSync->ClearRows();
+    AddSyncRows(lines);
 }
 
 void TfrmMain::TakeInOutsideRows() {
@@ -189,19 +199,8 @@ void TfrmMain::TakeInOutsideRows() {
     LeggeListaDaMemo(onDisk, WS.SyncFilePath);
     if (onDisk.size() <= syncOnDisk_.size() || onDisk.first(syncOnDisk_.size()) != syncOnDisk_)
         return;
-    const QList<QByteArray> added = onDisk.mid(syncOnDisk_.size());
-    const auto records = ParseSyncLines(added);
-    if (!records)
-        return;
-    QStringList texts;
-    for (const SyncRecord& r : *records)
-        texts << SavedRowText(r);
-    WS.SyncLines += added;
-    if (w_.FormCtrlRowSync) {
-        for (const QString& text : texts)
-            w_.FormCtrlRowSync->AddRow(text);
-    }
-    syncOnDisk_ = onDisk;
+    if (AddSyncRows(onDisk.mid(syncOnDisk_.size())))
+        syncOnDisk_ = onDisk;
 }
 
 void TfrmMain::LeggeListaWordSync(const QString& path) {

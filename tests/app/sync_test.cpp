@@ -65,6 +65,14 @@ protected:
             rows << list->item(i)->text();
         return rows;
     }
+    // Plays and captures the first two rows: at 1000 ms and at 2000 ms.
+    void playAndCaptureTwo() {
+        main().btnPlayClick();
+        fake.audio->advance(1000);
+        press();
+        fake.audio->advance(1000);
+        press();
+    }
     // One sync row: its plain record and its text in the review.
     struct Row {
         QByteArray plain;
@@ -238,11 +246,7 @@ TEST_F(Sync, AFailedWriteAddsNoRowAndPressingAgainAddsItOnce) {
 
 TEST_F(Sync, ReopeningKeepsTheSavedRowsAndTheNextCaptureAppends) {
     TfrmMain& m = openWithDocument();
-    m.btnPlayClick();
-    fake.audio->advance(1000);
-    press();
-    fake.audio->advance(1000);
-    press();
+    playAndCaptureTwo();
     const Row a{"1000,=7,=26", "prima riga di testo"};
     const Row b{"2000,=28,=40", "seconda riga"};
     expectRows({a, b});
@@ -433,11 +437,7 @@ TEST_F(Sync, ReviewTable) {
 
 TEST_F(Sync, SavedReviewRewritesReopensAndHighlightsByItself) {
     TfrmMain& m = openWithDocument();
-    m.btnPlayClick();
-    fake.audio->advance(1000);
-    press();
-    fake.audio->advance(1000);
-    press();
+    playAndCaptureTwo();
     ASSERT_EQ(fileRows().size(), 2);
 
     fake.dialogs.onModal = [&](QDialog*) {
