@@ -25,6 +25,8 @@
 class QLabel;
 class QMenu;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QPushButton;
 class QScrollBar;
 class QSlider;
@@ -122,6 +124,12 @@ public:
 
     // --- opening a recording (opening.cpp)
     void btnFileClick();
+    // Opens files as if chosen in the open dialog; with none, asks with it.
+    void OpenChosenFiles(QStringList chosen);
+    // Files handed over from outside (the command line, another start of the
+    // program, a drop on the bar): the bar comes to the front and opens them
+    // once the running handler has returned.
+    void OpenFromOutside(const QStringList& files);
     void ImpostaFileAttuale(const QString& path);
     void CaricaScalettaFileMedia(const QStringList& files);
     void ListBoxFileClick();
@@ -166,6 +174,11 @@ public:
     void dxfTimerRicaricaRigheEndOfTime();
     // Writes SyncLines to the sync file; throws when it cannot.
     void SaveSyncLines();
+
+    // --- exporting the synchronisation (exporting.cpp)
+    // The recording's sync file and linked document are there to export.
+    bool CanExportSync() const;
+    void mnuEsportaSincronizzazioneClick();
 
     // --- the bar's menu, the About box and updates (menu.cpp)
     void mnuSempreinPrimoPianoClick();
@@ -231,6 +244,7 @@ public:
     QMenu* PopupMenu = nullptr;
     QAction* mnuVisScalettaInterventi = nullptr;
     QAction* mnuVisFileAudio = nullptr;
+    QAction* mnuEsportaSincronizzazione = nullptr;
     QAction* mnuVisIndicatoreCursoreTesto = nullptr;
     QAction* mnuSempreinPrimoPiano = nullptr;
     QAction* mnuCredits = nullptr;
@@ -253,6 +267,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
