@@ -22,6 +22,8 @@ PACKAGES=(
   ffmpeg sox espeak-ng
   # desktop tests
   xvfb openbox x11-utils xdotool imagemagick
+  # installed files and exports checked by the tests
+  desktop-file-utils appstream libxml2-utils
 )
 
 missing=()
