@@ -16,6 +16,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-tools
   gstreamer1.0-plugins-base-apps libfftw3-dev
+  # subtitles drawn over video (textoverlay), for the export tests
+  gstreamer1.0-x
   # word processor
   libreoffice-writer libreoffice-dev
   # test media and documents
