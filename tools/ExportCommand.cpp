@@ -102,44 +102,28 @@ QString RecordingBeside(const QString& syncPath, bool video) {
     return {};
 }
 
-QList<QByteArray> ReadLines(const QString& path, const char* what) {
+// Every line of a scrambled file parsed into a record; the first bad one
+// ends the reading, named by file and line.
+template <typename Record>
+QList<Record> ReadRecords(const QString& path, const char* what, const KeyTriple& key,
+                          std::optional<Record> (*parse)(const QByteArray&)) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure{QStringLiteral("cannot read the %1 %2: %3")
                           .arg(QLatin1String(what), path, file.errorString())};
-    return SplitScrambledLines(file.readAll());
-}
-
-QList<SyncRecord> ReadSyncFile(const QString& path) {
-    QList<SyncRecord> rows;
-    const QList<QByteArray> lines = ReadLines(path, "sync file");
+    const QList<QByteArray> lines = SplitScrambledLines(file.readAll());
+    QList<Record> records;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray plain = UnscrambleLine(lines[i], kSyncFileKey);
-        const auto record = ParseSyncRecord(plain);
+        const QByteArray plain = UnscrambleLine(lines[i], key);
+        const std::optional<Record> record = parse(plain);
         if (!record)
-            throw Failure{QStringLiteral("%1:%2: not a sync row (\"%3\"); nothing written")
+            throw Failure{QStringLiteral("%1:%2: not a line of a %3 (\"%4\"); nothing written")
                               .arg(path)
                               .arg(i + 1)
-                              .arg(QString::fromLatin1(plain.left(60)))};
-        rows.append(*record);
+                              .arg(QLatin1String(what), QString::fromLatin1(plain.left(60)))};
+        records.append(*record);
     }
-    return rows;
-}
-
-QList<InterventionRecord> ReadInterventions(const QString& path) {
-    QList<InterventionRecord> turns;
-    const QList<QByteArray> lines = ReadLines(path, "interventions file");
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray plain = UnscrambleLine(lines[i], kInterventionsFileKey);
-        const auto record = ParseInterventionRecord(plain);
-        if (!record)
-            throw Failure{QStringLiteral("%1:%2: not an intervention (\"%3\"); nothing written")
-                              .arg(path)
-                              .arg(i + 1)
-                              .arg(QString::fromLatin1(plain.left(60)))};
-        turns.append(*record);
-    }
-    return turns;
+    return records;
 }
 
 int Usage(const char* message) {
@@ -217,9 +201,10 @@ int RunExport(const std::vector<std::string>& args) {
         outPath = CompanionPath(syncPath, ExportFormatExtension(*format));
 
     try {
-        source.rows = ReadSyncFile(syncPath);
+        source.rows = ReadRecords(syncPath, "sync file", kSyncFileKey, &ParseSyncRecord);
         if (!interventionsPath.isEmpty())
-            source.interventions = ReadInterventions(interventionsPath);
+            source.interventions = ReadRecords(interventionsPath, "interventions file",
+                                               kInterventionsFileKey, &ParseInterventionRecord);
         if (mediaPath.isEmpty())
             mediaPath = RecordingBeside(syncPath, source.video);
         else if (!QFileInfo(mediaPath).isFile())

@@ -108,13 +108,7 @@ protected:
         TestPlatform fake;
         fake.audioMedia[wav] = {6000, 44100, 1411, true};
         Platform platform = fake.make();
-        const QString profile = path(QStringLiteral("profile"));
-        platform.createWordApplication = [profile]() -> std::unique_ptr<WordApplication> {
-            OfficeOptions options;
-            options.headless = true;
-            options.profileDir = profile;
-            return std::make_unique<OfficeWordApplication>(options);
-        };
+        platform.createWordApplication = HeadlessWord(path(QStringLiteral("profile")));
         ProgramWindows w = CreateWindows(std::move(platform));
         TfrmMain& m = *w.frmMain;
         m.ImpostaFileAttuale(wav);
@@ -218,7 +212,8 @@ TEST_F(ExportEndToEnd, EafIsWellFormedAndHoldsEveryRow) {
     const ProcessRun run = Export(QStringLiteral("eaf"), QStringLiteral("annotazioni/seduta.eaf"));
     ASSERT_NE(run.status, 0) << "a missing folder is not created";
     ASSERT_TRUE(QDir(dir->path()).mkdir(QStringLiteral("annotazioni")));
-    const ProcessRun again = Export(QStringLiteral("eaf"), QStringLiteral("annotazioni/seduta.eaf"));
+    const ProcessRun again =
+        Export(QStringLiteral("eaf"), QStringLiteral("annotazioni/seduta.eaf"));
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
     const ProcessRun lint =
         Execute(QStringLiteral("xmllint"),
@@ -247,8 +242,8 @@ TEST_F(ExportEndToEnd, BadInputIsNamedAndWritesNothing) {
     ASSERT_TRUE(SaveScrambledLines(path(QStringLiteral("lungo.saw")), lines));
     const QString out = path(QStringLiteral("lungo.srt"));
     ProcessRun run = ExportWith({QStringLiteral("--format"), QStringLiteral("srt"),
-                          path(QStringLiteral("lungo.saw")), QStringLiteral("--doc"),
-                          path(QStringLiteral("seduta.doc")), QStringLiteral("-o"), out});
+                                 path(QStringLiteral("lungo.saw")), QStringLiteral("--doc"),
+                                 path(QStringLiteral("seduta.doc")), QStringLiteral("-o"), out});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(path(QStringLiteral("lungo.saw")) + QStringLiteral(":2:")))
         << run.err.toStdString();
