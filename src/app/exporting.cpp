@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace verbalux {
 
@@ -55,14 +56,26 @@ void TfrmMain::mnuEsportaSincronizzazioneClick() {
     source.video = WS.MediaKind == kAudioVideo;
     source.sampleRate = static_cast<uint32_t>(WS.SampleRate);
     source.mediaLengthMs = SliderPosition->maximum();
+    // Bad rows are reported with the file and line; nothing is written.
+    const QString indent(16, QLatin1Char(' '));
+    auto badRow = [&](const QString& what, qsizetype i) {
+        dialogs().message(this,
+                          what + QLatin1Char('\r') + indent + WS.SyncFilePath +
+                              QStringLiteral(", riga ") + QString::number(i + 1),
+                          kCaption, MsgIcon::Warning);
+    };
     QList<QByteArray> lines;
     LeggeListaDaMemo(lines, WS.SyncFilePath);
-    for (const QByteArray& line : lines) {
-        const auto record = ParseSyncRecord(UnscrambleLine(line, kSyncFileKey));
+    const qsizetype length = WordApp->rangeText({0, std::numeric_limits<int32_t>::max()}).size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto record = ParseSyncRecord(UnscrambleLine(lines.at(i), kSyncFileKey));
         if (!record) {
-            dialogs().message(this,
-                              QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."),
-                              QStringLiteral("Verbalux"), MsgIcon::None);
+            badRow(QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."), i);
+            return;
+        }
+        if (record->start > record->end || record->end > length) {
+            badRow(QStringLiteral("Errore! La riga sincronizzata va oltre la fine del documento."),
+                   i);
             return;
         }
         source.rows.append(*record);
@@ -99,9 +112,8 @@ void TfrmMain::mnuEsportaSincronizzazioneClick() {
     QString error;
     if (!WriteExportFile(path, FormatExport(*format, *cues, true, media), &error)) {
         dialogs().message(this,
-                          QStringLiteral("Errore! Impossibile scrivere il file\r") +
-                              QString(16, QLatin1Char(' ')) + path + QStringLiteral("\r\r") +
-                              QString(16, QLatin1Char(' ')) + error,
+                          QStringLiteral("Errore! Impossibile scrivere il file\r") + indent + path +
+                              QStringLiteral("\r\r") + indent + error,
                           kCaption, MsgIcon::Warning);
     }
 }

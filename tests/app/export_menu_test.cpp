@@ -94,10 +94,26 @@ TEST_F(ExportMenu, CancelWritesNothingAndABadSyncFileIsReported) {
     ASSERT_TRUE(clickExport()); // cancelled
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.srt")}), QStringList());
 
-    writeSync(QStringLiteral("seduta.saw"), {"1000,=0,=19", "12,=x,=3"});
-    fake.dialogs.saveAnswers.push_back(SaveChoice{path(QStringLiteral("out.srt")), 0});
-    ASSERT_TRUE(clickExport());
-    EXPECT_EQ(fake.dialogs.texts(),
-              QStringList({QStringLiteral("Errore! File di Sincronizzazione <Word> Errato.")}));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.srt"))));
+    // A malformed second line; a third line past the document's end (58).
+    const QString indent(16, QLatin1Char(' '));
+    struct Case {
+        QList<QByteArray> rows;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"1000,=0,=19", "12,=x,=3"},
+         QStringLiteral("Errore! File di Sincronizzazione <Word> Errato.\r") + indent +
+             path(QStringLiteral("seduta.saw")) + QStringLiteral(", riga 2")},
+        {{"1000,=0,=19", "2500,=20,=38", "4000,=39,=59"},
+         QStringLiteral("Errore! La riga sincronizzata va oltre la fine del documento.\r") +
+             indent + path(QStringLiteral("seduta.saw")) + QStringLiteral(", riga 3")},
+    };
+    for (const Case& c : cases) {
+        fake.dialogs.messages.clear();
+        writeSync(QStringLiteral("seduta.saw"), c.rows);
+        fake.dialogs.saveAnswers.push_back(SaveChoice{path(QStringLiteral("out.srt")), 0});
+        ASSERT_TRUE(clickExport());
+        EXPECT_EQ(fake.dialogs.texts(), QStringList({c.message}));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.srt"))));
+    }
 }
