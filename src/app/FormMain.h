@@ -128,7 +128,7 @@ public:
     void OpenChosenFiles(QStringList chosen);
     // Files handed over from outside (the command line, another start of the
     // program, a drop on the bar): the bar comes to the front and opens them
-    // once the running handler has returned.
+    // once the running handler has returned and no dialog is open.
     void OpenFromOutside(const QStringList& files);
     void ImpostaFileAttuale(const QString& path);
     void CaricaScalettaFileMedia(const QStringList& files);

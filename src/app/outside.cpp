@@ -3,6 +3,7 @@
 
 #include "app/FormMain.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -26,6 +27,17 @@ QStringList LocalFiles(const QMimeData* data) {
     return files;
 }
 
+// Opens the files once no dialog or menu of the program is open: a handler
+// that runs a modal dialog (the review, a question) goes on with the state of
+// the recording it started with when the dialog closes.
+void OpenWhenIdle(TfrmMain* bar, const QStringList& files) {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(200, bar, [bar, files] { OpenWhenIdle(bar, files); });
+        return;
+    }
+    bar->Guard([bar, files] { bar->OpenChosenFiles(files); });
+}
+
 } // namespace
 
 void TfrmMain::OpenFromOutside(const QStringList& files) {
@@ -35,8 +47,7 @@ void TfrmMain::OpenFromOutside(const QStringList& files) {
     activateWindow();
     if (files.isEmpty())
         return;
-    QTimer::singleShot(0, this,
-                       [this, files] { Guard([this, files] { OpenChosenFiles(files); }); });
+    QTimer::singleShot(0, this, [this, files] { OpenWhenIdle(this, files); });
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
