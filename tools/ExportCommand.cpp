@@ -96,7 +96,8 @@ QString RecordingBeside(const QString& syncPath, bool video) {
     const QString kind = video ? kAudioVideo : kSoloAudio;
     const QStringList names = sync.dir().entryList(QDir::Files, QDir::Name);
     for (const QString& name : names) {
-        if (QFileInfo(name).completeBaseName() == base && TipoMedia(name) == kind)
+        if (QFileInfo(name).completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+            TipoMedia(name) == kind)
             return sync.dir().filePath(name);
     }
     return {};
