@@ -26,6 +26,8 @@
 class QLabel;
 class QMenu;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QPushButton;
 class QScrollBar;
 class QSlider;
@@ -114,6 +116,12 @@ public:
 
     // --- opening a recording (opening.cpp)
     void btnFileClick();
+    // Opens files as if chosen in the open dialog; with none, asks with it.
+    void OpenChosenFiles(QStringList chosen);
+    // Files handed over from outside (the command line, another start of the
+    // program, a drop on the bar): the bar comes to the front and opens them
+    // once the running handler has returned and no dialog is open.
+    void OpenFromOutside(const QStringList& files);
     void ImpostaFileAttuale(const QString& path);
     void CaricaScalettaFileMedia(const QStringList& files);
     void ListBoxFileClick();
@@ -158,6 +166,11 @@ public:
     void dxfTimerRicaricaRigheEndOfTime();
     // Writes `lines` as the whole sync file; throws when it cannot.
     void SaveSyncLines(const QList<QByteArray>& lines);
+
+    // --- exporting the synchronisation (exporting.cpp)
+    // The recording's sync file and linked document are there to export.
+    bool CanExportSync() const;
+    void mnuEsportaSincronizzazioneClick();
 
     // --- the bar's menu, the About box and updates (menu.cpp)
     void mnuSempreinPrimoPianoClick();
@@ -223,6 +236,7 @@ public:
     QMenu* PopupMenu = nullptr;
     QAction* mnuVisScalettaInterventi = nullptr;
     QAction* mnuVisFileAudio = nullptr;
+    QAction* mnuEsportaSincronizzazione = nullptr;
     QAction* mnuVisIndicatoreCursoreTesto = nullptr;
     QAction* mnuSempreinPrimoPiano = nullptr;
     QAction* mnuCredits = nullptr;
@@ -245,6 +259,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
