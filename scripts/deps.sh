@@ -21,7 +21,7 @@ PACKAGES=(
   # test media and documents
   ffmpeg sox espeak-ng
   # desktop tests
-  xvfb openbox x11-utils xdotool imagemagick
+  xvfb openbox x11-utils xdotool imagemagick tesseract-ocr
 )
 
 missing=()

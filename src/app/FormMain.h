@@ -54,6 +54,11 @@ QString CleanRowText(QString text, uint8_t width);
 // characters before the label's first colon.
 QString InterventionRowText(const QString& label);
 
+// A handler's failure as the user reads it: what happened, what to do next
+// and, on a line of its own, the technical reason.
+enum class FailureKind { WordProcessor, Other };
+QString FailureReport(FailureKind kind, const QString& reason);
+
 // What moved the position slider.
 enum class TScrollCode {
     scLineUp,
@@ -264,6 +269,7 @@ private:
     void LockPointerOnSync();
     void SetSyncLed(bool lit);
     QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
+    void PaintBtnSinc(const QString& colour);
 
     Platform platform_;
     Windows w_;
