@@ -48,7 +48,10 @@ QString LongTimeWithoutZone(const QLocale& locale) {
 
 QString MediaListLine(const QString& path, int64_t lengthMs) {
     const QDateTime modified = QFileInfo(path).lastModified();
-    const QLocale locale;
+    // A desktop without a language of its own ("C") gets the Italian formats
+    // of the rest of the program, not C's long month names.
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale();
     QString when = locale.toString(modified.date(), QLocale::ShortFormat);
     if (modified.time() != QTime(0, 0))
         when += QLatin1Char(' ') + locale.toString(modified.time(), LongTimeWithoutZone(locale));

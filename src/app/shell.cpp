@@ -70,8 +70,8 @@ void TfrmMain::PaintBtnSinc(const QString& colour) {
         QStringLiteral("QPushButton#BtnSinc { font-weight: bold; color: black; background: %1; "
                        "border: 2px outset #808080; border-radius: 3px; }"
                        "QPushButton#BtnSinc:pressed { border-style: inset; }"
-                       "QPushButton#BtnSinc:disabled { color: #8c8c8c; background: #3a3a3a; "
-                       "border: 1px solid #5a5a5a; }")
+                       "QPushButton#BtnSinc:disabled { color: #c8c8c8; background: #484848; "
+                       "border: 1px solid #6a6a6a; }")
             .arg(colour));
 }
 

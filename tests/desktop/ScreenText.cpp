@@ -25,11 +25,41 @@ QByteArray Run(const QString& program, const QStringList& args, int timeoutMs = 
 
 QString Ocr(const QImage& picture, const QString& file) {
     picture.save(file);
-    // Sparse text: a window's labels lie anywhere, not in one block.
+    // Sparse text: a window's labels lie anywhere, not in one block; a hint or
+    // a button is one line.
+    const QString mode = picture.height() < 200 ? QStringLiteral("7") : QStringLiteral("11");
     return QString::fromUtf8(
-        Run(QStringLiteral("tesseract"),
-            {file, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("11"),
-             QStringLiteral("-l"), QStringLiteral("eng")}));
+        Run(QStringLiteral("tesseract"), {file, QStringLiteral("stdout"), QStringLiteral("--psm"),
+                                          mode, QStringLiteral("-l"), QStringLiteral("eng")}));
+}
+
+// Each pixel's strongest channel: red or green text on black keeps its full
+// contrast, which a luminance grey would halve.
+QImage Brightness(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QImage out(rgb.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            line[x] = uchar(std::max({qRed(in[x]), qGreen(in[x]), qBlue(in[x])}));
+    }
+    return out;
+}
+
+// The picture on a white margin, OCR's favourite; `binary` makes it black where
+// it is darker than mid-grey and white elsewhere, so that frames and focus
+// rings around a label stop hiding it.
+QImage Padded(const QImage& gray, bool binary) {
+    QImage out(gray.size() + QSize(60, 60), QImage::Format_Grayscale8);
+    out.fill(255);
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* in = gray.constScanLine(y);
+        uchar* line = out.scanLine(y + 30);
+        for (int x = 0; x < gray.width(); ++x)
+            line[x + 30] = binary ? (in[x] < 140 ? 0 : 255) : in[x];
+    }
+    return out;
 }
 
 } // namespace
@@ -47,13 +77,21 @@ QString Read(const QImage& picture) {
     if (picture.isNull())
         return {};
     QTemporaryDir dir;
-    // Small UI text reads best three times its size, in grey levels.
-    QImage big = picture.convertToFormat(QImage::Format_Grayscale8)
-                     .scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QString direct = Ocr(big, dir.filePath(QStringLiteral("direct.png")));
-    big.invertPixels();
-    const QString inverted = Ocr(big, dir.filePath(QStringLiteral("inverted.png")));
-    return direct + QLatin1Char('\n') + inverted;
+    // Small UI text reads best three times its size: in grey levels as the
+    // eye weighs them (white on red), then cut to black and white by each
+    // pixel's strongest channel (red or green on black), in both polarities.
+    const QSize big = picture.size() * 3;
+    const QImage luminance = picture.convertToFormat(QImage::Format_Grayscale8)
+                                 .scaled(big, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage strongest =
+        Brightness(picture).scaled(big, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QString seen = Ocr(Padded(luminance, false), dir.filePath(QStringLiteral("gray.png")));
+    seen += QLatin1Char('\n') +
+            Ocr(Padded(strongest, true), dir.filePath(QStringLiteral("dark-on-light.png")));
+    strongest.invertPixels();
+    seen += QLatin1Char('\n') +
+            Ocr(Padded(strongest, true), dir.filePath(QStringLiteral("light-on-dark.png")));
+    return seen;
 }
 
 QString Normalised(const QString& text) {
