@@ -25,7 +25,7 @@ TfrmFileAudio::TfrmFileAudio(TfrmMain* main)
                                      {QStringLiteral("Durata"), 89}},
                                     this);
     ListBoxFile->setObjectName(QStringLiteral("ListBoxFile"));
-    ListBoxFile->setSelectedRowColors(Qt::red, Qt::white);
+    ListBoxFile->setSelectedRowColors(Qt::red, Qt::black);
     ListBoxFile->setEnabled(false);
     ListBoxFile->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(ListBoxFile);
