@@ -23,7 +23,7 @@ PACKAGES=(
   # test media and documents
   ffmpeg sox espeak-ng
   # desktop tests
-  xvfb openbox x11-utils xdotool imagemagick
+  xvfb openbox x11-utils xdotool imagemagick tesseract-ocr
   # installed files and exports checked by the tests
   desktop-file-utils appstream libxml2-utils
 )

@@ -61,6 +61,11 @@ QString CleanRowText(QString text, uint8_t width);
 // characters before the label's first colon.
 QString InterventionRowText(const QString& label);
 
+// A handler's failure as the user reads it: what happened, what to do next
+// and, on a line of its own, the technical reason.
+enum class FailureKind { WordProcessor, Other };
+QString FailureReport(FailureKind kind, const QString& reason);
+
 class TfrmMain : public QWidget, public WordApplicationEvents {
     Q_OBJECT
 public:
@@ -282,6 +287,7 @@ private:
     // written join the rows held.
     void TakeInOutsideRows();
     QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
+    void PaintBtnSinc(const QString& colour);
 
     Platform platform_;
     Windows w_;

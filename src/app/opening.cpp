@@ -31,12 +31,30 @@ constexpr int kProgressFrom = 10;
 const QString kLedLitHint = QStringLiteral("Esiste Precedente Sincronizzazione");
 const QString kLedDarkHint = QStringLiteral("Non Esiste Precedente Sincronizzazione");
 
+// The locale's long time format without its time zone ("t"), which the
+// media list's date column has no room for and no use for.
+QString LongTimeWithoutZone(const QLocale& locale) {
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            out += c;
+    }
+    return out.simplified();
+}
+
 QString MediaListLine(const QString& path, int64_t lengthMs) {
     const QDateTime modified = QFileInfo(path).lastModified();
-    const QLocale locale;
+    // A desktop without a language of its own ("C") gets the Italian formats
+    // of the rest of the program, not C's long month names.
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale();
     QString when = locale.toString(modified.date(), QLocale::ShortFormat);
     if (modified.time() != QTime(0, 0))
-        when += QLatin1Char(' ') + locale.toString(modified.time(), QLocale::LongFormat);
+        when += QLatin1Char(' ') + locale.toString(modified.time(), LongTimeWithoutZone(locale));
     const int64_t hours = lengthMs / 3600000;
     const TimeParts t = SplitMilliseconds(static_cast<uint32_t>(lengthMs % 3600000));
     const QString length = QStringLiteral("%1:%2:%3")

@@ -7,6 +7,7 @@
 #include "widgets/LedMatrix.h"
 #include "widgets/LedNumber.h"
 #include "widgets/PaintBox.h"
+#include "widgets/Panel.h"
 #include "windows/UnitFileAudio.h"
 #include "windows/UnitInterventi.h"
 #include "windows/UnitShape.h"
@@ -63,6 +64,18 @@ TfrmMain::~TfrmMain() {
     }
 }
 
+// "Sincronizza" in the given colour while it can be pressed; greyed, flat and
+// dimmed while it cannot, so the two states never look alike.
+void TfrmMain::PaintBtnSinc(const QString& colour) {
+    BtnSinc->setStyleSheet(
+        QStringLiteral("QPushButton#BtnSinc { font-weight: bold; color: black; background: %1; "
+                       "border: 2px outset #808080; border-radius: 3px; }"
+                       "QPushButton#BtnSinc:pressed { border-style: inset; }"
+                       "QPushButton#BtnSinc:disabled { color: #c8c8c8; background: #484848; "
+                       "border: 1px solid #6a6a6a; }")
+            .arg(colour));
+}
+
 QToolButton* TfrmMain::MakeButton(const QString& name, const QString& hint, const QString& text) {
     auto* b = new QToolButton(this);
     b->setObjectName(name);
@@ -73,30 +86,60 @@ QToolButton* TfrmMain::MakeButton(const QString& name, const QString& hint, cons
 }
 
 void TfrmMain::BuildControls() {
-    setStyleSheet(QStringLiteral("background-color: black;"));
+    // Every colour of the bar belongs to its own widgets (painted panels,
+    // palettes, style sheets with the widget's own selector): nothing set on the
+    // window itself, which would reach its menus, dialogs and hints.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    const QColor white(255, 255, 255);
+    const QColor grey(160, 160, 160);
+    auto textColour = [](QWidget* w, const QColor& colour) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, colour);
+        w->setPalette(p);
+    };
 
     // The panel is 82 px high; the docked bar shows its top 80.
-    PanelPlayer = new QWidget(this);
+    auto* panelPlayer = new Panel(this);
+    panelPlayer->setBevel(Panel::Bevel::Raised);
+    panelPlayer->setBorder(true);
+    PanelPlayer = panelPlayer;
     PanelPlayer->setObjectName(QStringLiteral("PanelPlayer"));
     PanelPlayer->setGeometry(0, 0, 1024, 82);
     auto* row = new QHBoxLayout(PanelPlayer);
-    row->setContentsMargins(2, 2, 2, 2);
+    row->setContentsMargins(4, 4, 4, 6);
     row->setSpacing(2);
 
     // Counter panel: file name above the elapsed time.
-    auto* panelCounter = new QWidget(PanelPlayer);
+    auto* panelCounter = new Panel(PanelPlayer);
     panelCounter->setObjectName(QStringLiteral("PanelCounter"));
+    panelCounter->setBevel(Panel::Bevel::Lowered);
+    panelCounter->setFixedHeight(72);
     auto* counterCol = new QVBoxLayout(panelCounter);
-    counterCol->setContentsMargins(0, 0, 0, 0);
-    EditFile = new QLabel(QStringLiteral("No File"), panelCounter);
+    counterCol->setContentsMargins(1, 1, 1, 1);
+    counterCol->setSpacing(4);
+    auto* panelNomeFile = new Panel(panelCounter);
+    panelNomeFile->setObjectName(QStringLiteral("PanelNomeFile"));
+    panelNomeFile->setGradient(QColor(0, 0, 160), QColor(0, 0, 0), Qt::Horizontal);
+    panelNomeFile->setFixedHeight(19);
+    auto* nameRow = new QHBoxLayout(panelNomeFile);
+    nameRow->setContentsMargins(4, 0, 4, 0);
+    EditFile = new QLabel(QStringLiteral("No File"), panelNomeFile);
     EditFile->setObjectName(QStringLiteral("EditFile"));
-    EditFile->setStyleSheet(QStringLiteral("color: white; font-size: 7pt;"));
-    EditFile->setFixedHeight(19);
-    counterCol->addWidget(EditFile);
+    EditFile->setFont(QFont(QStringLiteral("MS Serif"), 7));
+    EditFile->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    textColour(EditFile, white);
+    nameRow->addWidget(EditFile);
+    counterCol->addWidget(panelNomeFile);
     auto* timeRow = new QHBoxLayout;
+    timeRow->setContentsMargins(4, 0, 4, 0);
+    timeRow->setSpacing(1);
     auto* timeLabel = new QLabel(QStringLiteral("Time:"), panelCounter);
-    timeLabel->setStyleSheet(QStringLiteral("color: red;"));
+    QFont timeFont = timeLabel->font();
+    timeFont.setBold(true);
+    timeLabel->setFont(timeFont);
+    textColour(timeLabel, Qt::red);
     timeRow->addWidget(timeLabel);
+    timeRow->addSpacing(4);
     auto makeCounter = [&](const QString& name, int maximum) {
         auto* n = new LedNumber(panelCounter);
         n->setObjectName(name);
@@ -107,7 +150,8 @@ void TfrmMain::BuildControls() {
     };
     auto colon = [&] {
         auto* l = new QLabel(QStringLiteral(":"), panelCounter);
-        l->setStyleSheet(QStringLiteral("color: lime; font-weight: bold;"));
+        l->setFont(timeFont);
+        textColour(l, QColor(0, 255, 0));
         return l;
     };
     VrNumTraHH = makeCounter(QStringLiteral("VrNumTraHH"), 99);
@@ -123,64 +167,98 @@ void TfrmMain::BuildControls() {
     timeRow->addWidget(VrNumTraFS);
     timeRow->addStretch();
     counterCol->addLayout(timeRow);
+    counterCol->addStretch();
     row->addWidget(panelCounter, 1);
 
     // Display panel: header, gauge, stream displays, name, version, LED, slider, volume.
-    auto* panelDisplay = new QWidget(PanelPlayer);
+    auto* panelDisplay = new Panel(PanelPlayer);
     panelDisplay->setObjectName(QStringLiteral("PanelDisplay"));
+    panelDisplay->setGradient(white, grey);
     panelDisplay->setFixedSize(377, 72);
     panelDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* displayCol = new QVBoxLayout(panelDisplay);
-    displayCol->setContentsMargins(2, 2, 2, 2);
+    displayCol->setContentsMargins(3, 2, 3, 2);
     displayCol->setSpacing(1);
+    auto* headerRow = new QHBoxLayout;
     MatrixIntestazioneInterventi = new LedMatrix(33, panelDisplay);
     MatrixIntestazioneInterventi->setObjectName(QStringLiteral("MatrixIntestazioneInterventi"));
     MatrixIntestazioneInterventi->setProperCase(true);
-    displayCol->addWidget(MatrixIntestazioneInterventi);
+    headerRow->addWidget(MatrixIntestazioneInterventi);
+    headerRow->addStretch();
+    displayCol->addLayout(headerRow);
     auto* displayRow = new QHBoxLayout;
-    GaugePaintBox = new PaintBox(panelDisplay);
+    displayRow->setSpacing(3);
+    // The gauge sits in a small display frame.
+    auto* gaugeFrame = new Panel(panelDisplay);
+    gaugeFrame->setObjectName(QStringLiteral("GaugeFrame"));
+    gaugeFrame->setBevel(Panel::Bevel::Lowered, 2);
+    gaugeFrame->setFixedSize(101, 34);
+    GaugePaintBox = new PaintBox(gaugeFrame);
     GaugePaintBox->setObjectName(QStringLiteral("GaugePaintBox"));
     GaugePaintBox->setFixedSize(91, 24);
-    displayRow->addWidget(GaugePaintBox);
+    auto* gaugeLayout = new QHBoxLayout(gaugeFrame);
+    gaugeLayout->setContentsMargins(0, 0, 0, 0);
+    gaugeLayout->addWidget(GaugePaintBox, 0, Qt::AlignCenter);
+    displayRow->addWidget(gaugeFrame);
     connect(GaugePaintBox, &PaintBox::doubleClicked, this,
             [this] { Guard([this] { GaugePaintBoxDblClick(); }); });
+    auto* infoCol = new QVBoxLayout;
+    infoCol->setSpacing(2);
+    auto* streamRow = new QHBoxLayout;
+    streamRow->setSpacing(2);
     EditKbps = new LedNumber(panelDisplay);
     EditKbps->setObjectName(QStringLiteral("EditKbps"));
     EditKbps->setStyle(LedNumber::Style::Digits5x7);
     EditKbps->setDigits(3);
     EditKbps->setRange(0, 999);
     EditKbps->setToolTip(QStringLiteral("Campionatura (Kbps)"));
-    displayRow->addWidget(EditKbps);
+    streamRow->addWidget(EditKbps);
+    QFont small = font();
+    small.setPointSize(7);
+    small.setBold(true);
     auto* kb = new QLabel(QStringLiteral("kb"), panelDisplay);
-    kb->setStyleSheet(QStringLiteral("color: lime;"));
-    displayRow->addWidget(kb);
+    kb->setFont(small);
+    streamRow->addWidget(kb);
+    streamRow->addSpacing(4);
     EditHz = new LedNumber(panelDisplay);
     EditHz->setObjectName(QStringLiteral("EditHz"));
     EditHz->setStyle(LedNumber::Style::Digits5x7);
     EditHz->setDigits(5);
     EditHz->setRange(0, 99999);
     EditHz->setToolTip(QStringLiteral("Frequenza (Herz)"));
-    displayRow->addWidget(EditHz);
+    streamRow->addWidget(EditHz);
     auto* hz = new QLabel(QStringLiteral("hz"), panelDisplay);
-    hz->setStyleSheet(QStringLiteral("color: lime;"));
-    displayRow->addWidget(hz);
+    hz->setFont(small);
+    streamRow->addWidget(hz);
+    streamRow->addStretch();
     LabelNamePrg = new QLabel(QStringLiteral("Verbalux"), panelDisplay);
     LabelNamePrg->setObjectName(QStringLiteral("LabelNamePrg"));
-    LabelNamePrg->setStyleSheet(
-        QStringLiteral("color: black; background: silver; font-family: 'Times New Roman'; "
-                       "font-weight: bold;"));
+    QFont nameFont(QStringLiteral("Times New Roman"), 10);
+    nameFont.setBold(true);
+    LabelNamePrg->setFont(nameFont);
+    LabelNamePrg->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    LabelNamePrg->setLineWidth(1);
+    LabelNamePrg->setContentsMargins(3, 0, 3, 0);
     LabelNamePrg->setCursor(Qt::PointingHandCursor);
-    displayRow->addWidget(LabelNamePrg);
-    displayCol->addLayout(displayRow);
+    streamRow->addWidget(LabelNamePrg);
+    infoCol->addLayout(streamRow);
     auto* versionRow = new QHBoxLayout;
+    versionRow->setSpacing(4);
     LabelVersione = new QLabel(panelDisplay);
     LabelVersione->setObjectName(QStringLiteral("LabelVersione"));
-    LabelVersione->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
+    LabelVersione->setFont(small);
+    textColour(LabelVersione, QColor(128, 0, 0));
     versionRow->addWidget(LabelVersione);
+    versionRow->addStretch();
     VrLedEsisteFileWordSync = new Led(panelDisplay);
     VrLedEsisteFileWordSync->setObjectName(QStringLiteral("VrLedEsisteFileWordSync"));
     VrLedEsisteFileWordSync->setToolTip(QStringLiteral("Non Esiste Precedente Sincronizzazione"));
     versionRow->addWidget(VrLedEsisteFileWordSync);
+    infoCol->addLayout(versionRow);
+    displayRow->addLayout(infoCol, 1);
+    displayCol->addLayout(displayRow);
+    auto* positionRow = new QHBoxLayout;
+    positionRow->setSpacing(6);
     SliderPosition = new PositionBar(panelDisplay);
     SliderPosition->setObjectName(QStringLiteral("SliderPosition"));
     SliderPosition->setFixedSize(180, 10);
@@ -190,30 +268,32 @@ void TfrmMain::BuildControls() {
     SliderPosition->setToolTip(QStringLiteral("Posizione"));
     SliderPosition->setCursor(Qt::PointingHandCursor);
     SliderPosition->setFocusPolicy(Qt::NoFocus);
-    versionRow->addWidget(SliderPosition);
+    positionRow->addWidget(SliderPosition);
     tbVolume = new QSlider(Qt::Horizontal, panelDisplay);
     tbVolume->setObjectName(QStringLiteral("tbVolume"));
     tbVolume->setRange(0, 255);
     tbVolume->setPageStep(1);
+    tbVolume->setFixedHeight(14);
     tbVolume->setToolTip(QStringLiteral("Volume"));
     tbVolume->setCursor(Qt::PointingHandCursor);
     tbVolume->setFocusPolicy(Qt::NoFocus);
-    versionRow->addWidget(tbVolume);
-    displayCol->addLayout(versionRow);
+    positionRow->addWidget(tbVolume, 1);
+    displayCol->addLayout(positionRow);
     row->addWidget(panelDisplay);
 
     // Sync panel: current speaker, the three row buttons, transport, "Sincronizza".
-    auto* panelSync = new QWidget(PanelPlayer);
+    auto* panelSync = new Panel(PanelPlayer);
     panelSync->setObjectName(QStringLiteral("PanelSync"));
     panelSync->setFixedSize(390, 72);
     panelSync->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* syncCol = new QVBoxLayout(panelSync);
     syncCol->setContentsMargins(2, 2, 2, 2);
-    syncCol->setSpacing(1);
+    syncCol->setSpacing(2);
     MatrixChiParla = new LedMatrix(34, panelSync);
     MatrixChiParla->setObjectName(QStringLiteral("MatrixChiParla"));
     syncCol->addWidget(MatrixChiParla);
     auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(2);
     btnCancellaRigaEvidenziata =
         MakeButton(QStringLiteral("btnCancellaRigaEvidenziata"),
                    QStringLiteral("Cancella Ultima Evidenziazione"), QStringLiteral("\u21B6"));
@@ -246,30 +326,51 @@ void TfrmMain::BuildControls() {
     };
     for (const auto& p : pictures)
         p.button->setIcon(style()->standardIcon(p.picture));
-    for (QToolButton* b : {btnCancellaRigaEvidenziata, btnCaricaRighe, btnCtrlRighe, btnFile,
-                           btnPlay, btnPause, btnStop}) {
-        b->setStyleSheet(QStringLiteral("color: black; background: #d0d0d0;"));
+    // The three row buttons stand on a white-to-grey gradient of their own.
+    auto* rowButtons = new Panel(panelSync);
+    rowButtons->setObjectName(QStringLiteral("PanelRowButtons"));
+    rowButtons->setGradient(white, grey);
+    rowButtons->setBevel(Panel::Bevel::Raised);
+    auto* rowButtonsLayout = new QHBoxLayout(rowButtons);
+    rowButtonsLayout->setContentsMargins(2, 2, 2, 2);
+    rowButtonsLayout->setSpacing(1);
+    for (QToolButton* b : {btnCancellaRigaEvidenziata, btnCaricaRighe, btnCtrlRighe}) {
+        b->setAutoRaise(true);
+        rowButtonsLayout->addWidget(b);
+    }
+    buttonRow->addWidget(rowButtons);
+    for (QToolButton* b : {btnFile, btnPlay, btnPause, btnStop}) {
+        b->setFixedWidth(34);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         buttonRow->addWidget(b);
     }
     BtnSinc = new QPushButton(QStringLiteral("Sincronizza"), panelSync);
     BtnSinc->setObjectName(QStringLiteral("BtnSinc"));
     BtnSinc->setFocusPolicy(Qt::NoFocus);
-    BtnSinc->setStyleSheet(QStringLiteral("font-weight: bold; color: black; background: skyblue;"));
+    BtnSinc->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    PaintBtnSinc(QStringLiteral("skyblue"));
     BtnSinc->setEnabled(false);
     buttonRow->addWidget(BtnSinc, 1);
-    syncCol->addLayout(buttonRow);
+    syncCol->addLayout(buttonRow, 1);
     row->addWidget(panelSync);
 
+    auto* panelBtnEsce = new Panel(PanelPlayer);
+    panelBtnEsce->setObjectName(QStringLiteral("PanelBtnEsce"));
+    panelBtnEsce->setFixedSize(30, 72);
     btnEsce =
         MakeButton(QStringLiteral("btnEsce"), QStringLiteral("Esce"), QStringLiteral("\u2715"));
-    btnEsce->setFixedSize(30, 72);
+    btnEsce->setGeometry(0, 0, 30, 72);
+    btnEsce->setParent(panelBtnEsce);
     btnEsce->setCursor(Qt::PointingHandCursor);
-    btnEsce->setStyleSheet(QStringLiteral("color: black; background: #d0d0d0;"));
-    row->addWidget(btnEsce);
+    btnEsce->setStyleSheet(QStringLiteral(
+        "QToolButton#btnEsce { color: black; font-weight: bold; border: 1px solid gray; "
+        "border-radius: 6px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+        "stop:0 white, stop:1 #a0a0a0); }"
+        "QToolButton#btnEsce:pressed { background: #a0a0a0; }"));
+    row->addWidget(panelBtnEsce);
 
     // The context menu.
     PopupMenu = new QMenu(this);
-    PopupMenu->setStyleSheet(QString());
     mnuVisScalettaInterventi =
         PopupMenu->addAction(QStringLiteral("Visualizza Scaletta Interventi/Display Video"));
     PopupMenu->setDefaultAction(mnuVisScalettaInterventi);
@@ -367,11 +468,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == BtnSinc) {
         if (event->type() == QEvent::Enter) {
-            BtnSinc->setStyleSheet(
-                QStringLiteral("font-weight: bold; color: black; background: yellow;"));
+            PaintBtnSinc(QStringLiteral("yellow"));
         } else if (event->type() == QEvent::Leave) {
-            BtnSinc->setStyleSheet(
-                QStringLiteral("font-weight: bold; color: black; background: skyblue;"));
+            PaintBtnSinc(QStringLiteral("skyblue"));
             Guard([this] { BtnSincMouseLeave(); });
         }
     }
@@ -399,8 +498,16 @@ void TfrmMain::FormCreate() {
     WS.AudioPlayer = player_.get();
     // B.5
     if (!player_ || player_->engineVersion().isEmpty()) {
-        dialogs().message(this, QStringLiteral("Impossibile caricare il decoder."),
-                          QStringLiteral("Verbalux - Errore di Installazione."), MsgIcon::Error);
+        const QString indent(16, QLatin1Char(' '));
+        QString text = QStringLiteral("Impossibile caricare il decoder.\r") + indent +
+                       QStringLiteral("Installare i componenti mancanti del motore multimediale "
+                                      "(GStreamer) e avviare di nuovo Verbalux.");
+        const QString missing = player_ ? player_->missingComponents().trimmed() : QString();
+        if (!missing.isEmpty())
+            text += QStringLiteral("\r\r") + indent + QStringLiteral("Mancano: ") +
+                    missing.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
+        dialogs().message(this, text, QStringLiteral("Verbalux - Errore di Installazione."),
+                          MsgIcon::Error);
         terminated_ = true;
         return;
     }
@@ -567,13 +674,39 @@ void TfrmMain::FormClose() {
     }
 }
 
+// What the user reads when a handler fails: what happened and what to do
+// next, then the technical reason on a line of its own.
+QString FailureReport(FailureKind kind, const QString& reason) {
+    const QString indent(16, QLatin1Char(' '));
+    QString text;
+    switch (kind) {
+    case FailureKind::WordProcessor:
+        text = QStringLiteral("Attenzione! Il collegamento con l'elaboratore di testi si è "
+                              "interrotto.\r") +
+               indent +
+               QStringLiteral("Riaprire la registrazione: l'elaboratore di testi viene avviato "
+                              "di nuovo\r") +
+               indent +
+               QStringLiteral("e le righe già sincronizzate restano salvate nel file di "
+                              "sincronizzazione.");
+        break;
+    case FailureKind::Other:
+        text = QStringLiteral("Attenzione! L'operazione non è riuscita.\r") + indent +
+               QStringLiteral("Riprovare; se il problema si ripete, riaprire la registrazione.");
+        break;
+    }
+    if (!reason.trimmed().isEmpty())
+        text += QStringLiteral("\r\r") + indent + QStringLiteral("Dettaglio: ") + reason.trimmed();
+    return text;
+}
+
 void TfrmMain::Guard(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const WordError& e) {
-        ReportError(QString::fromUtf8(e.what()));
+        ReportError(FailureReport(FailureKind::WordProcessor, QString::fromUtf8(e.what())));
     } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()));
+        ReportError(FailureReport(FailureKind::Other, QString::fromUtf8(e.what())));
     }
 }
 

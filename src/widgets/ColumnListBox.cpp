@@ -23,12 +23,20 @@ ColumnListBox::ColumnListBox(const QList<Column>& columns, QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setShowGrid(true);
-    table_->setStyleSheet(QStringLiteral(
-        "QTableWidget { background: black; color: lime; font-weight: bold; "
-        "gridline-color: #ffffe1; }"
-        "QTableWidget::item:selected { background: teal; color: white; font-weight: bold; }"
-        "QHeaderView::section { color: yellow; font-weight: bold; background: black; }"));
+    setSelectedRowColors(QColor(0, 128, 128), Qt::white);
     connect(table_, &QTableWidget::cellClicked, this, [this] { emit clicked(); });
+}
+
+void ColumnListBox::setSelectedRowColors(const QColor& background, const QColor& text) {
+    // Selectors of the table's own kinds only: nothing reaches a window or a hint.
+    table_->setStyleSheet(
+        QStringLiteral(
+            "QTableWidget { background: black; color: lime; font-weight: bold; "
+            "gridline-color: #ffffe1; }"
+            "QTableWidget::item:selected { background: %1; color: %2; font-weight: bold; }"
+            "QHeaderView::section { color: yellow; font-weight: bold; background: black; "
+            "border: 1px solid #ffffe1; }")
+            .arg(background.name(), text.name()));
 }
 
 void ColumnListBox::clear() {

@@ -2,6 +2,7 @@
 // A list whose rows are "a;b;c" texts shown in columns split at ";" (extra
 // fields go to the last column, missing ones are empty).
 
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
@@ -17,6 +18,9 @@ public:
         int width;
     };
     ColumnListBox(const QList<Column>& columns, QWidget* parent = nullptr);
+
+    // The selected row's colours (teal and white unless set).
+    void setSelectedRowColors(const QColor& background, const QColor& text);
 
     void clear();
     void addRow(const QString& line);

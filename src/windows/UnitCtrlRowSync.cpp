@@ -1,6 +1,7 @@
 #include "windows/UnitCtrlRowSync.h"
 
 #include "app/FormMain.h"
+#include "windows/Placement.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -56,6 +57,12 @@ TFormCtrlRowSync::TFormCtrlRowSync(TfrmMain* main) : QDialog(main), main_(main) 
 void TFormCtrlRowSync::FormCreate() {
     for (QPushButton* b : {btnElimina, btnSalva, btnEsce})
         b->setCursor(Qt::PointingHandCursor);
+}
+
+void TFormCtrlRowSync::showEvent(QShowEvent* event) {
+    // Centred on the desktop, not on the bar that owns it.
+    CentreOnScreen(this, main_);
+    QDialog::showEvent(event);
 }
 
 void TFormCtrlRowSync::ClearRows() {

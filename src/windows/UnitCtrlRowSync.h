@@ -33,6 +33,9 @@ public:
     QPushButton* btnSalva = nullptr;
     QPushButton* btnEsce = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     TfrmMain* main_;
 };

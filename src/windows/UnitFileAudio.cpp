@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "widgets/ColumnListBox.h"
+#include "windows/Placement.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@ TfrmFileAudio::TfrmFileAudio(TfrmMain* main)
                                      {QStringLiteral("Durata"), 89}},
                                     this);
     ListBoxFile->setObjectName(QStringLiteral("ListBoxFile"));
+    ListBoxFile->setSelectedRowColors(Qt::red, Qt::black);
     ListBoxFile->setEnabled(false);
     ListBoxFile->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(ListBoxFile);
@@ -39,10 +41,14 @@ TfrmFileAudio::TfrmFileAudio(TfrmMain* main)
 }
 
 void TfrmFileAudio::FormCreate() {
-    // Just above the bar, at the left edge of the screen.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->geometry().height() : 768;
-    move(2, std::max(0, screenHeight - 80 - height() - 10));
+    // The rule counts from the bar's top; with the bar docked at the bottom it
+    // puts the list low on the screen, and it is kept on screen whatever the
+    // bar's edge.
+    const QScreen* screen = main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    move(MediaListPlace(screen->geometry(), main_->geometry().top(), frameGeometry().size(),
+                        height()));
 }
 
 void TfrmFileAudio::mnuEsceClick() {

@@ -33,7 +33,7 @@ TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
     PanelVideo->setObjectName(QStringLiteral("PanelVideo"));
     PanelVideo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelVideo->setLineWidth(3);
-    PanelVideo->setStyleSheet(QStringLiteral("background: black;"));
+    PanelVideo->setStyleSheet(QStringLiteral("QFrame#PanelVideo { background: black; }"));
     auto* panelLayout = new QVBoxLayout(PanelVideo);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     DSVideoWindowEx1 = new VideoDisplay(PanelVideo);
@@ -44,6 +44,10 @@ TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
     }
     Splitter1->addWidget(ListBoxInterventi);
     Splitter1->addWidget(PanelVideo);
+    // The list keeps its 358 px however tall the docked window is; the
+    // picture takes the rest.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({358, 637 - 358 - 5});
     layout->addWidget(Splitter1);
 

@@ -3,14 +3,22 @@
 
 #include "AppFixture.h"
 #include "widgets/ColumnListBox.h"
+#include "widgets/Led.h"
+#include "widgets/LedNumber.h"
+#include "windows/Placement.h"
 #include "windows/UnitAbout.h"
+#include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitFileAudio.h"
 #include "windows/UnitShape.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 
 using namespace verbalux;
 using namespace verbalux::fakes;
@@ -178,4 +186,66 @@ TEST(Shape, TheHandIsCutToItsOutline) {
     TFormShape shape;
     EXPECT_FALSE(shape.mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(shape.mask().contains(QPoint(30, 12)));
+}
+
+namespace {
+
+QColor AverageColour(const QImage& image) {
+    qint64 r = 0, g = 0, b = 0;
+    const qint64 n = qint64(image.width()) * image.height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+        }
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+} // namespace
+
+TEST_F(Menu, TheBarsColoursStayOnTheBar) {
+    // Menus, boxes and hints owned by the bar are drawn in the desktop's own
+    // colours: none of the bar's black reaches them.
+    TfrmMain& m = start();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Verbalux"), QStringLiteral("Procedo ?"),
+                    QMessageBox::Ok | QMessageBox::Cancel, &m);
+    const QList<QWidget*> owned = {m.PopupMenu, m.PopupMenuBtnSync, w.About.get(),
+                                   w.FormCtrlRowSync.get(), &box};
+    for (QWidget* window : owned) {
+        window->ensurePolished();
+        const QColor seen = AverageColour(window->grab().toImage());
+        // Mostly light: the About box's picture is its only dark part.
+        EXPECT_GT(seen.lightness(), 150)
+            << window->metaObject()->className() << " " << qPrintable(seen.name());
+    }
+    // A hint of each kind of control on the bar.
+    for (QWidget* control : std::initializer_list<QWidget*>{m.btnPlay, m.btnEsce, m.VrNumTraSS,
+                                                            m.VrLedEsisteFileWordSync}) {
+        QToolTip::showText(QPoint(100, 100), control->toolTip(), control);
+        QWidget* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                tip = top;
+        ASSERT_NE(tip, nullptr) << qPrintable(control->objectName());
+        const QColor seen = AverageColour(tip->grab().toImage());
+        EXPECT_GT(seen.lightness(), 150)
+            << qPrintable(control->objectName()) << " " << qPrintable(seen.name());
+        QToolTip::hideText();
+    }
+}
+
+TEST(MediaListPlace, RuleFromTheBarsTopKeptOnScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    struct Case {
+        int barTop;
+        QPoint expected;
+    } cases[] = {
+        {720, {2, 375}},      // bar at the bottom: the rule as it is
+        {0, {2, 800 - 305}},  // bar at the top: the rule would leave the screen
+        {760, {2, 40 + 295}}, // a lower bar: still the rule
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MediaListPlace(screen, c.barTop, QSize(433, 305), 285), c.expected) << c.barTop;
 }

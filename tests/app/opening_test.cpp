@@ -11,7 +11,11 @@
 #include "windows/UnitVideoInterventi.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -296,4 +300,31 @@ TEST_F(Opening, MediaListLines) {
     EXPECT_EQ(list->cell(1, 1), QStringLiteral("ore.mp3"));
     EXPECT_TRUE(list->row(1).endsWith(QStringLiteral(";100:00:02")));
     EXPECT_EQ(m.WS.MediaFiles, (QStringList{a, b}));
+}
+
+TEST_F(Opening, MediaListDateWithoutTimeZoneFitsItsColumn) {
+    // An Italian desktop: short date, then the long time without its zone;
+    // midnight shows the date alone.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const QString a = audio("pomeriggio.mp3", {1000, 44100, 128, true});
+    const QString b = audio("mezzanotte.mp3", {1000, 44100, 128, true});
+    auto stamp = [](const QString& file, const QDateTime& when) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    stamp(a, QDateTime(QDate(2026, 3, 4), QTime(13, 14, 15)));
+    stamp(b, QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    TfrmMain& m = start();
+    m.CaricaScalettaFileMedia({a, b});
+    QLocale::setDefault(previous);
+    ColumnListBox* list = w.frmFileAudio->ListBoxFile;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->cell(0, 1), QStringLiteral("04/03/26 13:14:15"));
+    EXPECT_EQ(list->cell(1, 1), QStringLiteral("05/03/26"));
+    // Bold, as the list shows it, with room to spare in the 138-px column.
+    QFont bold = list->font();
+    bold.setBold(true);
+    EXPECT_LT(QFontMetrics(bold).horizontalAdvance(list->cell(0, 1)), 138 - 8);
 }

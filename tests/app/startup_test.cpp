@@ -112,7 +112,9 @@ TEST_F(Startup, MissingEngineReportsAndEndsWithoutWindows) {
     TfrmMain& m = start();
     EXPECT_TRUE(m.terminated());
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
-    EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("Impossibile caricare il decoder."));
+    const QStringList lines = fake.dialogs.messages[0].text.split(QLatin1Char('\r'));
+    EXPECT_EQ(lines.first(), QStringLiteral("Impossibile caricare il decoder."));
+    EXPECT_TRUE(lines.value(1).contains(QStringLiteral("Installare i componenti mancanti")));
     EXPECT_EQ(fake.dialogs.messages[0].caption,
               QStringLiteral("Verbalux - Errore di Installazione."));
     EXPECT_EQ(fake.dialogs.messages[0].icon, MsgIcon::Error);
@@ -289,8 +291,23 @@ TEST_F(Startup, WordActivationSwitchesTheIndicatorOnlyWhenItIsOn) {
 
 TEST_F(Startup, AFailingHandlerIsReportedAtTheBoundary) {
     TfrmMain& m = start();
+    const QString indent(16, QLatin1Char(' '));
+    // The user reads what happened and what to do, in Italian; the technical
+    // reason follows on its own line.
     m.Guard([] { throw WordError("the office went away"); });
-    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
-    EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("the office went away"));
+    m.Guard([] { throw std::runtime_error("disk full"); });
+    ASSERT_EQ(fake.dialogs.messages.size(), 2u);
+    const QStringList office = fake.dialogs.messages[0].text.split(QLatin1Char('\r'));
+    ASSERT_EQ(office.size(), 5) << fake.dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(
+        office[0],
+        QStringLiteral("Attenzione! Il collegamento con l'elaboratore di testi si è interrotto."));
+    EXPECT_TRUE(office[1].startsWith(indent + QStringLiteral("Riaprire la registrazione")));
+    EXPECT_TRUE(office[3].isEmpty());
+    EXPECT_EQ(office[4], indent + QStringLiteral("Dettaglio: the office went away"));
     EXPECT_EQ(fake.dialogs.messages[0].caption, QStringLiteral("Verbalux"));
+    EXPECT_EQ(fake.dialogs.messages[0].icon, MsgIcon::Error);
+    const QStringList other = fake.dialogs.messages[1].text.split(QLatin1Char('\r'));
+    EXPECT_EQ(other.first(), QStringLiteral("Attenzione! L'operazione non è riuscita."));
+    EXPECT_EQ(other.last(), indent + QStringLiteral("Dettaglio: disk full"));
 }

@@ -1,10 +1,13 @@
 // The video window's picture menu, on fakes.
 
 #include "AppFixture.h"
+#include "widgets/ColumnListBox.h"
 #include "widgets/VideoDisplay.h"
 #include "windows/UnitVideoInterventi.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QMenu>
 
 using namespace verbalux;
@@ -74,4 +77,16 @@ TEST_F(VideoWindow, FullScreenEntersAndLeaves) {
     v.pmnFullScreen->trigger();
     v.close(); // closing brings the picture back first
     EXPECT_FALSE(v.DSVideoWindowEx1->fullScreen());
+}
+
+TEST_F(VideoWindow, TheListKeepsItsHeightAndThePictureTakesTheRest) {
+    TfrmVideoInterventi& v = openVideo();
+    for (const int height : {720, 637, 500}) {
+        v.resize(292, height);
+        v.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v.ListBoxInterventi->height(), 358) << height;
+        EXPECT_EQ(v.PanelVideo->geometry().bottom(), height - 1) << height;
+        EXPECT_GE(v.PanelVideo->geometry().top(), 358) << height;
+    }
 }

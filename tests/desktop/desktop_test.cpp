@@ -86,7 +86,10 @@ qsizetype StackingIndex(WId id) {
     return -1;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
+// Waits for something the desktop will do. The bound is generous: on a busy
+// machine the window manager and the X server may be starved for seconds, and
+// a wait that holds returns at once.
+bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
     return QTest::qWaitFor(done, ms);
 }
 
@@ -167,7 +170,8 @@ void Drag(const QPoint& from, const QPoint& to) {
         QTest::qWait(100);
     }
     Xdo({"mouseup", "1"});
-    QTest::qWait(100);
+    // The drag ends when the program has seen the button come up.
+    WaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; });
 }
 
 } // namespace

@@ -142,6 +142,8 @@ X11AppBar::X11AppBar(QWidget* window) : window_(window) {
             window_->setWindowFlags(wanted);
         }
     }
+    // Without the focus Qt would show no hint on the bar.
+    window_->setAttribute(Qt::WA_AlwaysShowToolTips);
     if (available()) {
         window_->setAttribute(Qt::WA_X11NetWmWindowTypeDock);
         window_->winId();
