@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "app/Fpu.h"
+#include "app/Memory.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/Led.h"
 #include "widgets/LedMatrix.h"
@@ -561,6 +562,8 @@ void TfrmMain::ChiudeTutto() {
     // D.9, D.10
     TimerVideo->stop();
     WS.LastHighlight.reset();
+    // What the closed recording's threads freed goes back to the system.
+    ReleaseFreeHeap();
 }
 
 void TfrmMain::mnuEsceClick() {
