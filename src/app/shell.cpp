@@ -604,6 +604,9 @@ void TfrmMain::FormClose() {
 void TfrmMain::Guard(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const WordEnded&) {
+        // Said once, as when the word processor's end is noticed by itself.
+        WordApplicationEventsQuit();
     } catch (const WordError& e) {
         ReportError(QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
