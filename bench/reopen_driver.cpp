@@ -2,7 +2,8 @@
 // and closed through the controller, the audio and the video alternating, with
 // the real media engine and a real (headless) office linked at every open.
 // Usage: reopen_driver [--opens N] DIR   (DIR holds seduta.mp3/.avi/.doc)
-// Prints the heap in use after each open and its growth after the first one.
+// Prints, after each open and close, the heap in use, the private memory and
+// the resident set, then their growth after the first open.
 
 #include "app/Memory.h"
 #include "fakes/TestPlatform.h"
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
-#include <unistd.h>
 
 using namespace verbalux;
 
@@ -30,14 +30,16 @@ double heapMiB() {
     return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-double rssMiB() {
-    QFile f(QStringLiteral("/proc/self/statm"));
+// A field of /proc/self/status ("VmRSS", "RssAnon": private memory), in MiB.
+double statusMiB(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1
-               ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0
-               : 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 int threads() {
@@ -96,40 +98,43 @@ int main(int argc, char** argv) {
     bar.show();
     settle();
 
-    std::printf("open  kind  heap open  heap closed  RSS MiB  threads  open ms\n");
-    double firstClosed = 0, lastClosed = 0;
-    double firstOpen[2] = {-1, -1}, lastOpen[2] = {0, 0};
+    // After each close: the heap in use, the private memory and the whole
+    // resident set (which counts the libraries' pages too).
+    std::printf("open  kind  open ms  threads  heap MiB  private MiB  RSS MiB\n");
+    struct Figures {
+        double heap = 0, priv = 0, rss = 0;
+    };
+    Figures first, firstOfEach, last;
     int linked = 0;
     for (int i = 0; i < opens; ++i) {
-        const int kind = i % 2; // 0 audio, 1 video
+        const bool audio = i % 2 == 0;
         QElapsedTimer t;
         t.start();
         bar.ChiudeTutto();
-        bar.ImpostaFileAttuale(kind == 0 ? mp3 : avi);
+        bar.ImpostaFileAttuale(audio ? mp3 : avi);
         const qint64 ms = t.elapsed();
         if (bar.WordApp)
             ++linked;
         settle();
-        const double open = heapMiB();
         bar.ChiudeTutto();
         settle();
-        const double closed = heapMiB();
-        std::printf("%4d  %-4s  %9.2f  %11.2f  %7.1f  %7d  %7lld\n", i + 1,
-                    kind == 0 ? "mp3" : "avi", open, closed, rssMiB(), threads(),
-                    static_cast<long long>(ms));
+        last = {heapMiB(), statusMiB("RssAnon"), statusMiB("VmRSS")};
+        std::printf("%4d  %-4s  %7lld  %7d  %8.2f  %11.2f  %7.2f\n", i + 1, audio ? "mp3" : "avi",
+                    static_cast<long long>(ms), threads(), last.heap, last.priv, last.rss);
         std::fflush(stdout);
         if (i == 0)
-            firstClosed = closed;
-        lastClosed = closed;
-        if (firstOpen[kind] < 0)
-            firstOpen[kind] = open;
-        lastOpen[kind] = open;
+            first = last;
+        if (i == 1)
+            firstOfEach = last;
     }
     std::printf("linked the transcript at %d of %d opens; messages shown: %zu\n", linked, opens,
                 fake.dialogs.messages.size());
-    std::printf("heap left behind after the first open: %.2f MiB over %d opens "
-                "(while open: mp3 %+.2f MiB, avi %+.2f MiB from the first of each)\n",
-                lastClosed - firstClosed, opens - 1, lastOpen[0] - firstOpen[0],
-                lastOpen[1] - firstOpen[1]);
+    const auto growth = [&](const char* from, const Figures& f) {
+        std::printf("growth after %s: heap %+.2f MiB, private %+.2f MiB, RSS %+.2f MiB\n", from,
+                    last.heap - f.heap, last.priv - f.priv, last.rss - f.rss);
+    };
+    growth("the first open", first);
+    if (opens > 2)
+        growth("the first open of each kind", firstOfEach);
     return 0;
 }
