@@ -9,10 +9,10 @@ namespace verbalux {
 
 // Two arenas for the whole process; call first thing, before any thread starts.
 void LimitHeapArenas();
-// The widget style keeps pictures of the controls it drew in a shared cache,
-// keyed by their palette: the style-sheet palettes of the bar's buttons are new
-// each time they are drawn, so the cache filled up to its 10 MiB over a day.
-// A smaller cache holds the few pictures the windows show at a time.
+// The widget style keeps pictures of the controls it drew in a shared cache
+// keyed by size, state and palette; the bar's styled buttons and the list
+// headers added about 40 KiB of new pictures at every open, up to the cache's
+// 10 MiB. A smaller cache holds the few pictures the windows show at a time.
 void LimitPixmapCache();
 // Gives the free memory of every arena back to the system (a recording was
 // closed).
