@@ -156,8 +156,12 @@ TEST_F(OfficeEnd, AKilledOrStoppedOfficeRaisesQuitOnceAndEveryCallEndsQuickly) {
 
 // --- the bar --------------------------------------------------------------------------
 
+// The bar with the real office and the rest faked, for a recording whose
+// transcript is beside it.
 struct Bar {
-    explicit Bar(const QString& profile) {
+    Bar(const QString& profile, const QString& mp3) : mp3(mp3) {
+        QFile(mp3).open(QIODevice::WriteOnly);
+        fake.audioMedia[mp3] = {120000, 44100, 128, true};
         Platform platform = fake.make();
         platform.createWordApplication = [profile]() -> std::unique_ptr<WordApplication> {
             OfficeOptions options;
@@ -168,6 +172,12 @@ struct Bar {
         windows = CreateWindows(std::move(platform));
     }
     TfrmMain& m() { return *windows.frmMain; }
+    // Opens the recording; true once its transcript is linked.
+    bool open() {
+        m().ImpostaFileAttuale(mp3);
+        pump();
+        return m().WordApp != nullptr;
+    }
     pid_t office() {
         auto* word = dynamic_cast<OfficeWordApplication*>(m().WordApp.get());
         return word ? officeBinaryIn(word->officeProcessGroup()) : 0;
@@ -188,6 +198,7 @@ struct Bar {
         return n;
     }
 
+    QString mp3;
     TestPlatform fake;
     ProgramWindows windows;
 };
@@ -199,14 +210,10 @@ QByteArray fileHash(const QString& path) {
 }
 
 TEST_F(OfficeEnd, TheBarSaysOnceThatTheDocumentClosedAndSyncComesBackWithTheReopen) {
-    const QString mp3 = dir.filePath(QStringLiteral("seduta.mp3"));
-    QFile(mp3).open(QIODevice::WriteOnly);
-    Bar bar(dir.filePath(QStringLiteral("bar-profile")));
-    bar.fake.audioMedia[mp3] = {120000, 44100, 128, true};
+    Bar bar(dir.filePath(QStringLiteral("bar-profile")),
+            dir.filePath(QStringLiteral("seduta.mp3")));
     TfrmMain& m = bar.m();
-    m.ImpostaFileAttuale(mp3);
-    ASSERT_NE(m.WordApp, nullptr);
-    pump();
+    ASSERT_TRUE(bar.open());
     m.btnPlayClick();
     bar.fake.audio->advance(1000);
     QTest::mouseClick(m.BtnSinc, Qt::LeftButton);
@@ -246,7 +253,7 @@ TEST_F(OfficeEnd, TheBarSaysOnceThatTheDocumentClosedAndSyncComesBackWithTheReop
     // Opening the recording again links the document, and the saved row comes
     // back highlighted.
     m.ChiudeTutto();
-    m.ImpostaFileAttuale(mp3);
+    ASSERT_TRUE(bar.open());
     ASSERT_NE(bar.office(), 0);
     EXPECT_TRUE(m.BtnSinc->isEnabled());
     EXPECT_TRUE(bar.rowButtonsEnabled());
@@ -265,16 +272,12 @@ TEST_F(OfficeEnd, TheBarSaysOnceThatTheDocumentClosedAndSyncComesBackWithTheReop
 // told once, and leaving the program takes no longer than 5 s, also when the
 // exit itself is the first to find the office stopped.
 TEST_F(OfficeEnd, TheBarGivesUpOnAStoppedOfficeAndExitsInTime) {
-    const QString mp3 = dir.filePath(QStringLiteral("seduta.mp3"));
-    QFile(mp3).open(QIODevice::WriteOnly);
     for (const bool pressFirst : {true, false}) {
         SCOPED_TRACE(pressFirst ? "press, then exit" : "exit at once");
-        Bar bar(dir.filePath(QStringLiteral("bar-profile")));
-        bar.fake.audioMedia[mp3] = {120000, 44100, 128, true};
+        Bar bar(dir.filePath(QStringLiteral("bar-profile")),
+                dir.filePath(QStringLiteral("seduta.mp3")));
         TfrmMain& m = bar.m();
-        m.ImpostaFileAttuale(mp3);
-        ASSERT_NE(m.WordApp, nullptr);
-        pump();
+        ASSERT_TRUE(bar.open());
         const pid_t office = bar.office();
         ASSERT_GT(office, 0);
         const pid_t group = ::getpgid(office);
