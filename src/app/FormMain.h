@@ -201,6 +201,8 @@ public:
     bool WordApplicationEventsDocumentBeforeSave();
     void WordApplicationEventsWindowActivate();
     void WordApplicationEventsWindowDeactivate();
+    // The word processor ended by itself: said once; sync waits for a reopen.
+    void WordApplicationEventsQuit();
     // The selection report that records a sync row (sync.cpp).
     void WordApplicationEventsWindowSelectionChange();
     // The word processor's events; an error ends the handler and is reported.
@@ -210,6 +212,7 @@ public:
     void WindowActivate() override;
     void WindowDeactivate() override;
     void WindowSelectionChange() override;
+    void Quit() override;
 
     // --- controls of the bar
     QWidget* PanelPlayer = nullptr;
@@ -298,6 +301,8 @@ private:
     bool terminated_ = false;
     // The selection of the previous selection report.
     WordRange lastReport_{-1, -1};
+    // The user was told that the linked word processor is gone.
+    bool wordEnded_ = false;
     // The sync file's lines as this program last read or wrote them.
     QList<QByteArray> syncOnDisk_;
     // The sync file did not read well: it is kept aside before it is replaced.

@@ -2,6 +2,7 @@
 // fixed order and runs the event loop until the bar closes.
 
 #include "app/FormMain.h"
+#include "app/Memory.h"
 #include "app/Windows.h"
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/gst/GstVideoGraph.h"
@@ -22,7 +23,9 @@
 using namespace verbalux;
 
 int main(int argc, char** argv) {
+    LimitHeapArenas();
     QApplication app(argc, argv);
+    LimitPixmapCache();
     QApplication::setApplicationName(QStringLiteral("Verbalux"));
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "app/Fpu.h"
+#include "app/Memory.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/Led.h"
 #include "widgets/LedMatrix.h"
@@ -637,6 +638,8 @@ void TfrmMain::ChiudeTutto() {
     // D.9, D.10
     TimerVideo->stop();
     WS.LastHighlight.reset();
+    // What the closed recording's threads freed goes back to the system.
+    ReleaseFreeHeap();
 }
 
 void TfrmMain::mnuEsceClick() {
@@ -703,6 +706,9 @@ QString FailureReport(FailureKind kind, const QString& reason) {
 void TfrmMain::Guard(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const WordEnded&) {
+        // Said once, as when the word processor's end is noticed by itself.
+        WordApplicationEventsQuit();
     } catch (const WordError& e) {
         ReportError(FailureReport(FailureKind::WordProcessor, QString::fromUtf8(e.what())));
     } catch (const std::exception& e) {

@@ -4,10 +4,18 @@
 #include "windows/UnitShape.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <exception>
 
 namespace verbalux {
+
+namespace {
+
+const QString kIndent(16, QLatin1Char(' '));
+
+} // namespace
 
 void TfrmMain::ConnectWord() {
     DisconnectWord();
@@ -27,7 +35,10 @@ void TfrmMain::ConnectWord() {
         WS.SavedWordOption = WordApp->saveInterval();
         WordApp->setSaveInterval(0);
         WordApp->openDocument(WS.DocumentPath, *WS.OpenReadOnly);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // This says that sync is off; an end of the word processor noticed
+        // meanwhile needs no second message.
+        wordEnded_ = dynamic_cast<const WordEnded*>(&e) != nullptr;
         dialogs().message(
             this,
             QStringLiteral(
@@ -49,6 +60,38 @@ void TfrmMain::DisconnectWord() {
     // The link is released even when the word processor failed part-way, so
     // the next open links a fresh instance instead of leaving sync dead.
     WordApp.reset();
+    if (wordEnded_) {
+        wordEnded_ = false;
+        for (QToolButton* b : {btnCaricaRighe, btnCancellaRigaEvidenziata, btnCtrlRighe})
+            b->setEnabled(true);
+    }
+}
+
+void TfrmMain::WordApplicationEventsQuit() {
+    if (!WordApp || wordEnded_)
+        return;
+    wordEnded_ = true;
+    // Nothing to sync with until the recording is opened again ("Sincronizza"
+    // and the indicator come back with the document, the row buttons with the
+    // next link).
+    WS.SyncRequested = false;
+    BtnSinc->setEnabled(false);
+    for (QToolButton* b : {btnCaricaRighe, btnCancellaRigaEvidenziata, btnCtrlRighe})
+        b->setEnabled(false);
+    mnuVisIndicatoreCursoreTesto->setEnabled(false);
+    WS.CursorIndicatorActive = false;
+    if (w_.FormShape)
+        w_.FormShape->close();
+    // A pointer held on the disabled button could not reach anything else.
+    if (!WS.PointerFree)
+        miAgganciaMouseClick();
+    dialogs().message(
+        this,
+        QStringLiteral("Attenzione! Il programma di videoscrittura è terminato o non\r") + kIndent +
+            QStringLiteral("risponde più: il documento <Word> è stato chiuso.\r\r") + kIndent +
+            QStringLiteral("Le righe già sincronizzate sono salvate. Riaprendo la\r") + kIndent +
+            QStringLiteral("registrazione il documento verrà riaperto."),
+        QStringLiteral("Verbalux - Documento Chiuso"), MsgIcon::Warning);
 }
 
 void TfrmMain::SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended) {
@@ -108,6 +151,10 @@ void TfrmMain::WindowDeactivate() {
 
 void TfrmMain::WindowSelectionChange() {
     Guard([this] { WordApplicationEventsWindowSelectionChange(); });
+}
+
+void TfrmMain::Quit() {
+    Guard([this] { WordApplicationEventsQuit(); });
 }
 
 } // namespace verbalux

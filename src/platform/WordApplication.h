@@ -17,6 +17,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The word processor has ended (crashed, killed, or given up on for not
+// answering) or its document was closed behind the link's back: no call on
+// this instance will succeed again. The Quit event tells the same.
+class WordEnded : public WordError {
+public:
+    using WordError::WordError;
+};
+
 struct WordRange {
     int32_t start = 0;
     int32_t end = 0;
@@ -60,6 +68,9 @@ public:
     virtual void WindowActivate() = 0;
     virtual void WindowDeactivate() = 0;
     virtual void WindowSelectionChange() = 0;
+    // The word processor ended by itself or lost the document (see WordEnded);
+    // raised once, never for quit().
+    virtual void Quit() {}
 };
 
 // One linked instance of the word processor (created per link, quit at the end).

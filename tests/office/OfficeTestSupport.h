@@ -20,6 +20,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace verbalux::officetest {
 
 // Starts converting paragraphs (one per line of a UTF-8 text) into a Word
@@ -94,7 +96,41 @@ public:
         if (onSelection)
             onSelection();
     }
+    void Quit() override { seen << QStringLiteral("quit"); }
 };
+
+// Whether a process group still has a running member (an ended one may wait
+// a moment for its parent to collect it).
+inline bool groupAlive(pid_t group) {
+    for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t pid = static_cast<pid_t>(e.toLongLong(&ok));
+        if (!ok || ::getpgid(pid) != group)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const auto close = s.lastIndexOf(')');
+        if (close > 0 && close + 2 < s.size() && s[close + 2] != 'Z')
+            return true;
+    }
+    return false;
+}
+
+// The office proper (soffice.bin) in a process group.
+inline pid_t officeBinaryIn(pid_t group) {
+    for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t pid = static_cast<pid_t>(e.toLongLong(&ok));
+        if (!ok || ::getpgid(pid) != group)
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "soffice.bin")
+            return pid;
+    }
+    return 0;
+}
 
 // Turns the event loop until pred holds or ms pass; returns pred().
 inline bool pumpUntil(const std::function<bool()>& pred, int ms = 5000) {

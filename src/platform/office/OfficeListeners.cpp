@@ -96,6 +96,16 @@ void CloseVeto::queryClosing(const css::lang::EventObject&, sal_Bool) {
                                         Reference<css::uno::XInterface>());
 }
 
+// The document or its frame went away while linked, and not by our own call
+// (those arrive nested in it, on the GUI thread, after the listeners were
+// removed anyway).
+void CloseVeto::disposing(const css::lang::EventObject&) {
+    if (!gate_->linked || gate_->onGuiThread())
+        return;
+    gate_->ended = true;
+    gate_->post(OfficeEvent::Ended);
+}
+
 void TerminateVeto::queryTermination(const css::lang::EventObject&) {
     if (!gate_->linked)
         return;

@@ -34,6 +34,7 @@ enum class OfficeEvent {
     Deactivate,
     CloseRefused,
     SaveRefused,
+    Ended, // the office ended or the document was closed behind our back
 };
 
 // Shared by the listeners and the backend; outlives both.
@@ -46,6 +47,8 @@ public:
     // Set from the bridge when the user moved the selection or edited.
     std::atomic<bool> selectionMoved{false};
     std::atomic<bool> textChanged{false};
+    // The office or its document is gone; set from any thread.
+    std::atomic<bool> ended{false};
 
     // True inside our own calls: the office's echo of them.
     bool onGuiThread() const { return std::this_thread::get_id() == guiThread_; }
@@ -87,7 +90,7 @@ public:
     explicit CloseVeto(std::shared_ptr<EventGate> gate) : gate_(std::move(gate)) {}
     void SAL_CALL queryClosing(const css::lang::EventObject&, sal_Bool) override;
     void SAL_CALL notifyClosing(const css::lang::EventObject&) override {}
-    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override;
 
 private:
     std::shared_ptr<EventGate> gate_;

@@ -80,11 +80,14 @@ QString item(const char* path, const char* name, const QString& value) {
 }
 
 struct ProcessInfo {
+    pid_t pid = 0;
     pid_t group = -1;
     char state = 0;
+    unsigned long long cpuTicks = 0; // user + system
 };
 
-// A process's group and state, from /proc; group -1 when it is gone.
+// A process's group, state and processor time, from /proc; group -1 when it
+// is gone.
 ProcessInfo processInfo(pid_t pid) {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
@@ -94,9 +97,12 @@ ProcessInfo processInfo(pid_t pid) {
     if (close < 0)
         return {};
     const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    if (fields.size() < 3 || fields[0].isEmpty())
+    // After the name: state, ppid, pgrp, ..., utime (14th field of the
+    // line, 12th after the name), stime.
+    if (fields.size() < 13 || fields[0].isEmpty())
         return {};
-    return {static_cast<pid_t>(fields[2].toLongLong()), fields[0][0]};
+    return {pid, static_cast<pid_t>(fields[2].toLongLong()), fields[0][0],
+            fields[11].toULongLong() + fields[12].toULongLong()};
 }
 
 bool commandLineHas(pid_t pid, const QByteArray& argument) {
@@ -108,8 +114,8 @@ bool commandLineHas(pid_t pid, const QByteArray& argument) {
 }
 
 // The running (not yet ended) processes of a group.
-std::vector<pid_t> groupMembers(pid_t group) {
-    std::vector<pid_t> members;
+std::vector<ProcessInfo> groupMembers(pid_t group) {
+    std::vector<ProcessInfo> members;
     const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& e : entries) {
         bool numeric = false;
@@ -118,7 +124,7 @@ std::vector<pid_t> groupMembers(pid_t group) {
             continue;
         const ProcessInfo info = processInfo(pid);
         if (info.group == group && info.state != 'Z')
-            members.push_back(pid);
+            members.push_back(info);
     }
     return members;
 }
@@ -188,8 +194,9 @@ void OfficeProcess::endStaleInstance() {
     if (group > 1) {
         const QByteArray ours = "-env:UserInstallation=" + profileUrl_.toUtf8();
         const auto members = groupMembers(group);
-        const bool found = std::any_of(members.begin(), members.end(),
-                                       [&](pid_t pid) { return commandLineHas(pid, ours); });
+        const bool found = std::any_of(members.begin(), members.end(), [&](const ProcessInfo& p) {
+            return commandLineHas(p.pid, ours);
+        });
         if (found) {
             ::kill(-group, SIGTERM);
             for (int i = 0; i < 100 && !groupMembers(group).empty(); ++i)
@@ -290,7 +297,10 @@ void OfficeProcess::spawn(const OfficeOptions& options) {
     posix_spawn_file_actions_destroy(&files);
     if (rc != 0)
         throw WordError("cannot start LibreOffice: " + std::string(std::strerror(rc)));
-    group_ = pid;
+    {
+        std::lock_guard<std::mutex> lock(groupMutex_);
+        group_ = pid;
+    }
 
     QSaveFile pidFile(pidFile_);
     if (pidFile.open(QIODevice::WriteOnly)) {
@@ -356,8 +366,38 @@ void OfficeProcess::reap() {
     ::kill(-group_, SIGKILL);
     while (::waitpid(group_, nullptr, 0) < 0 && errno == EINTR) {
     }
-    group_ = 0;
+    {
+        std::lock_guard<std::mutex> lock(groupMutex_);
+        group_ = 0;
+    }
     QFile::remove(pidFile_);
+}
+
+// Until reap() collects the leader, its number (and the group's) cannot be
+// given to another process; reap() clears group_ under the same lock.
+void OfficeProcess::killGroup() {
+    std::lock_guard<std::mutex> lock(groupMutex_);
+    if (group_)
+        ::kill(-group_, SIGKILL);
+}
+
+bool OfficeProcess::working() {
+    pid_t group = 0;
+    {
+        std::lock_guard<std::mutex> lock(groupMutex_);
+        group = group_;
+    }
+    if (!group)
+        return false;
+    unsigned long long ticks = 0;
+    bool stopped = false;
+    for (const ProcessInfo& p : groupMembers(group)) {
+        ticks += p.cpuTicks;
+        stopped = stopped || p.state == 'T' || p.state == 't';
+    }
+    const bool advanced = ticks > lastCpuTicks_;
+    lastCpuTicks_ = ticks;
+    return advanced && !stopped;
 }
 
 void OfficeProcess::stop(int boundMs) {

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <mutex>
+
 #include <sys/types.h>
 
 namespace verbalux::office {
@@ -36,6 +38,12 @@ public:
     void stop(int boundMs);
     // Kills the process group at once and reaps it.
     void kill();
+    // Kills the process group and leaves the reaping to stop() or kill();
+    // safe on any thread.
+    void killGroup();
+    // Whether the office did any work (used processor time, and is not
+    // stopped) since the last time this was asked; for one thread at a time.
+    bool working();
 
     // Writes the profile's settings when they are missing (exposed for tests).
     static void seedProfile(const QString& profileDir);
@@ -53,7 +61,11 @@ private:
     QString pidFile_;
     QString pipeName_;
     int lockFd_ = -1;
+    // Written on the thread that owns this object, under groupMutex_; read
+    // without it there, and under it elsewhere.
     pid_t group_ = 0;
+    std::mutex groupMutex_;
+    unsigned long long lastCpuTicks_ = 0;
     Reference<css::uno::XComponentContext> context_;
     Reference<css::frame::XDesktop2> desktop_;
 };

@@ -1,5 +1,6 @@
 #include "platform/office/OfficeWordApplication.h"
 
+#include "platform/office/CallWatchdog.h"
 #include "platform/office/OfficeLink.h"
 #include "platform/office/OfficeListeners.h"
 #include "platform/office/OfficeProcess.h"
@@ -45,6 +46,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSocketNotifier>
 #include <QUrl>
 
 #include <algorithm>
@@ -53,7 +55,9 @@
 #include <exception>
 #include <optional>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace verbalux {
 
@@ -63,6 +67,12 @@ namespace {
 
 // How long the office may take to end before its process group is killed.
 constexpr int kQuitBoundMs = 3000;
+
+// How long one call may wait for the office: a stopped or idle office (no
+// processor time in the last second) is given up on after 2 s, one that works
+// on the call after 20 s; loading a document may take a minute.
+constexpr CallWatchdog::Bound kCallBound{CallWatchdog::Ms(2000), CallWatchdog::Ms(20000)};
+constexpr CallWatchdog::Bound kOpenBound{CallWatchdog::Ms(2000), CallWatchdog::Ms(60000)};
 
 // Word's highlight colour indexes (wdColorIndex) as RGB; 0 is no highlight.
 constexpr std::array<int32_t, 17> kHighlightColours = {
@@ -82,11 +92,19 @@ struct OfficeWordApplication::Impl {
     explicit Impl(const OfficeOptions& o)
         : options(o),
           gate(std::make_shared<EventGate>(&context, [this](OfficeEvent e) { deliver(e); })) {}
+    ~Impl() { stopWatchingExit(); }
 
     OfficeOptions options;
     QObject context; // events and key commands are queued to it
     std::shared_ptr<EventGate> gate;
     std::unique_ptr<OfficeProcess> process;
+    // Ends before the process; gives up on an office that stopped answering.
+    std::unique_ptr<CallWatchdog> watchdog;
+    // Tells when the office process ends.
+    int exitFd = -1;
+    std::unique_ptr<QSocketNotifier> exitNotifier;
+    bool endTold = false;  // the Quit event was raised
+    bool quitting = false; // quit() ends the office: no Quit event
     OfficeLink link;
     WordApplicationEvents* events = nullptr;
 
@@ -133,24 +151,65 @@ struct OfficeWordApplication::Impl {
 
     // --- state checks -------------------------------------------------------
 
-    void requireOffice() {
-        if (!process || !process->processGroup())
-            throw WordError("the word processor has ended");
+    // The office is there; the call that follows is bounded while the
+    // result lives.
+    [[nodiscard]] CallWatchdog::Call requireOffice(CallWatchdog::Bound bound = kCallBound) {
+        if (gate->ended || !process || !process->processGroup())
+            throw WordEnded("the word processor has ended");
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(process->processGroup()), &info,
                      WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == process->processGroup())
-            throw WordError("the word processor has ended");
+            info.si_pid == process->processGroup()) {
+            officeEnded();
+            throw WordEnded("the word processor has ended");
+        }
+        return watchdog->watch(bound);
     }
 
-    void requireDocument() {
-        requireOffice();
+    [[nodiscard]] CallWatchdog::Call requireDocument() {
+        auto call = requireOffice();
         if (!link.model.is())
             throw WordError("no document is open in the word processor");
         if (gate->textChanged.exchange(false)) {
-            index.build(text);
+            guarded("text", [&] { index.build(text); });
             known.valid = false;
         }
+        return call;
+    }
+
+    // --- the office's end ------------------------------------------------------
+
+    void startWatching() {
+        OfficeProcess* office = process.get();
+        // Killing the office makes the bridge fail the blocked call
+        // (DisposedException) and every later one.
+        const auto giveUp = [office, gate = gate] {
+            gate->ended = true;
+            office->killGroup();
+            gate->post(OfficeEvent::Ended);
+        };
+        watchdog = std::make_unique<CallWatchdog>([office] { return office->working(); }, giveUp);
+        exitFd = static_cast<int>(::syscall(SYS_pidfd_open, process->processGroup(), 0));
+        if (exitFd < 0)
+            return; // an older kernel: the end is found by the next call
+        exitNotifier = std::make_unique<QSocketNotifier>(exitFd, QSocketNotifier::Read);
+        QObject::connect(exitNotifier.get(), &QSocketNotifier::activated, &context,
+                         [this] { officeEnded(); });
+    }
+
+    void stopWatchingExit() {
+        exitNotifier.reset();
+        if (exitFd >= 0)
+            ::close(exitFd);
+        exitFd = -1;
+    }
+
+    // The office ended by itself: told once, after the running handler.
+    void officeEnded() {
+        if (exitNotifier)
+            exitNotifier->setEnabled(false);
+        gate->ended = true;
+        gate->post(OfficeEvent::Ended);
     }
 
     // --- configuration -----------------------------------------------------
@@ -255,11 +314,13 @@ struct OfficeWordApplication::Impl {
             [this] {
                 flushPosted = false;
                 try {
-                    if (link.model.is())
+                    if (link.model.is() && !gate->ended) {
+                        const auto call = watchdog->watch(kCallBound);
                         guarded("selection", [&] {
                             showSelection();
                             unlockView();
                         });
+                    }
                 } catch (const WordError&) {
                     // The office went away; the next call says so.
                 }
@@ -327,7 +388,8 @@ struct OfficeWordApplication::Impl {
 
     template <class F> void callHandler(F&& f) {
         // A handler's failure cannot travel through the event loop; the
-        // program's handlers report their own.
+        // program's handlers report their own. Their time is not the office's.
+        const CallWatchdog::Pause pause(watchdog.get());
         try {
             if (events)
                 f(events);
@@ -356,6 +418,12 @@ struct OfficeWordApplication::Impl {
         case OfficeEvent::SaveRefused:
             callHandler([](WordApplicationEvents* e) { e->DocumentBeforeSave(); });
             break;
+        case OfficeEvent::Ended:
+            if (endTold || quitting)
+                break;
+            endTold = true;
+            callHandler([](WordApplicationEvents* e) { e->Quit(); });
+            break;
         }
     }
 
@@ -365,7 +433,7 @@ struct OfficeWordApplication::Impl {
         if (!events || !link.model.is())
             return;
         try {
-            requireDocument();
+            const auto call = requireDocument();
             if (known.pending)
                 return; // our later selection wins; its own report follows
             const Known before = known;
@@ -388,7 +456,7 @@ struct OfficeWordApplication::Impl {
         const bool shift = modifiers & keymod::Shift;
         const bool ctrl = modifiers & keymod::Ctrl;
         try {
-            requireDocument();
+            const auto call = requireDocument();
             guarded("key", [&] {
                 unlockView();
                 showSelection();
@@ -538,10 +606,12 @@ struct OfficeWordApplication::Impl {
     // Ends the office: the process is gone afterwards, whatever happened.
     void end() {
         gate->linked = false;
+        quitting = true;
+        stopWatchingExit();
         std::exception_ptr failure;
         if (process && process->processGroup()) {
             try {
-                requireOffice();
+                const auto call = requireOffice();
                 guarded("quit", [&] { closeDocument(); });
             } catch (...) {
                 failure = std::current_exception();
@@ -559,8 +629,11 @@ OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
     d->process = std::make_unique<OfficeProcess>(options);
     d->link.context = d->process->context();
     d->link.desktop = d->process->desktop();
-    if (!options.headless)
+    d->startWatching();
+    if (!options.headless) {
+        const auto call = d->requireOffice();
         guarded("start", [&] { d->quietNotices(); });
+    }
 }
 
 OfficeWordApplication::~OfficeWordApplication() {
@@ -584,27 +657,27 @@ void OfficeWordApplication::unsubscribe() {
 }
 
 QString OfficeWordApplication::caption() {
-    d->requireOffice();
+    const auto call = d->requireOffice();
     if (!d->caption)
         d->caption = guarded("caption", [&] { return d->productCaption(); });
     return *d->caption;
 }
 
 void OfficeWordApplication::setCaption(const QString& caption) {
-    d->requireOffice();
+    const auto call = d->requireOffice();
     d->caption = caption;
     guarded("caption", [&] { d->applyTitle(); });
 }
 
 void OfficeWordApplication::setVisible(bool visible) {
-    d->requireOffice();
+    const auto call = d->requireOffice();
     d->visible = visible;
     if (d->window.is())
         guarded("visible", [&] { d->window->setVisible(visible); });
 }
 
 int OfficeWordApplication::saveInterval() {
-    d->requireOffice();
+    const auto call = d->requireOffice();
     return guarded("autosave", [&] {
         const auto node = d->configNode("/org.openoffice.Office.Recovery/AutoSave", false);
         bool enabled = false;
@@ -616,7 +689,7 @@ int OfficeWordApplication::saveInterval() {
 }
 
 void OfficeWordApplication::setSaveInterval(int minutes) {
-    d->requireOffice();
+    const auto call = d->requireOffice();
     guarded("autosave", [&] {
         const auto node = d->configNode("/org.openoffice.Office.Recovery/AutoSave", true);
         node->setPropertyValue(ascii("Enabled"), css::uno::Any(minutes > 0));
@@ -628,7 +701,7 @@ void OfficeWordApplication::setSaveInterval(int minutes) {
 }
 
 void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
-    d->requireOffice();
+    const auto call = d->requireOffice(kOpenBound);
     const QFileInfo file(path);
     if (!file.isFile())
         throw WordError("no such document: " + path.toStdString());
@@ -694,22 +767,22 @@ void OfficeWordApplication::quit() {
 }
 
 int32_t OfficeWordApplication::selectionStart() {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->readSelection().range.start; });
 }
 
 int32_t OfficeWordApplication::selectionEnd() {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->readSelection().range.end; });
 }
 
 WordRange OfficeWordApplication::selectionRange() {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->readSelection().range; });
 }
 
 QString OfficeWordApplication::selectionText() {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     return guarded("selection", [&] {
         const auto& k = d->readSelection();
         if (k.range.start < k.range.end)
@@ -725,7 +798,7 @@ QString OfficeWordApplication::selectionText() {
 }
 
 void OfficeWordApplication::setSelectionStart(int32_t offset) {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     guarded("selection", [&] {
         const WordRange now = d->readSelection().range;
         d->select(offset, std::max(offset, now.end));
@@ -733,7 +806,7 @@ void OfficeWordApplication::setSelectionStart(int32_t offset) {
 }
 
 void OfficeWordApplication::setSelectionEnd(int32_t offset) {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     guarded("selection", [&] {
         const WordRange now = d->readSelection().range;
         d->select(std::min(offset, now.start), offset);
@@ -743,7 +816,7 @@ void OfficeWordApplication::setSelectionEnd(int32_t offset) {
 void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int index) {
     if (index < 0 || index >= static_cast<int>(kHighlightColours.size()))
         throw WordError("no such highlight colour index: " + std::to_string(index));
-    d->requireDocument();
+    const auto call = d->requireDocument();
     guarded("highlight", [&] {
         d->lockView();
         d->span(range)->setPropertyValue(ascii("CharBackColor"),
@@ -752,7 +825,7 @@ void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int i
 }
 
 int OfficeWordApplication::highlightColorIndex(const WordRange& range) {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     return guarded("highlight", [&] {
         sal_Int32 colour = 0;
         if (!(d->span(range)->getPropertyValue(ascii("CharBackColor")) >>= colour))
@@ -764,7 +837,7 @@ int OfficeWordApplication::highlightColorIndex(const WordRange& range) {
 }
 
 QString OfficeWordApplication::rangeText(const WordRange& range) {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     const int32_t start = std::clamp(range.start, 0, d->index.length());
     const int32_t end = std::clamp(range.end, start, d->index.length());
     return d->index.text().mid(start, end - start);
@@ -774,7 +847,7 @@ QString OfficeWordApplication::rangeText(const WordRange& range) {
 // width) in the document's own coordinates, brought to the screen through the
 // visible area and the document window's place. The selection is put back.
 WordRect OfficeWordApplication::rangeScreenRect(const WordRange& range) {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     return guarded("position", [&] {
         d->unlockView();
         d->showSelection();
@@ -819,7 +892,7 @@ WordRect OfficeWordApplication::rangeScreenRect(const WordRange& range) {
 }
 
 WordWindowHandle OfficeWordApplication::mainWindow() {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     return guarded("window", [&]() -> WordWindowHandle {
         const Reference<css::awt::XSystemDependentWindowPeer> peer(d->window, UNO_QUERY);
         if (!peer.is())
@@ -837,7 +910,7 @@ WordWindowHandle OfficeWordApplication::mainWindow() {
 void OfficeWordApplication::bringToFront(WordWindowHandle window) {
     if (window == 0)
         return;
-    d->requireDocument();
+    const auto call = d->requireDocument();
     guarded("window", [&] {
         if (const Reference<css::awt::XTopWindow> top{d->window, UNO_QUERY}; top.is())
             top->toFront();

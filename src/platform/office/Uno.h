@@ -5,6 +5,7 @@
 #include "platform/WordApplication.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <rtl/ustring.hxx>
@@ -55,12 +56,16 @@ properties(std::initializer_list<css::beans::PropertyValue> list) {
     return seq;
 }
 
-// Runs f, turning any failure of the office into WordError.
+// Runs f, turning any failure of the office into WordError; WordEnded when
+// the office is gone (its bridge or the document disposed).
 template <class F> auto guarded(const char* what, F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const WordError&) {
         throw;
+    } catch (const css::lang::DisposedException& e) {
+        throw WordEnded(std::string("the word processor has ended (") + what +
+                        "): " + toUtf8(e.Message));
     } catch (const css::uno::Exception& e) {
         throw WordError(std::string("the word processor failed (") + what +
                         "): " + toUtf8(e.Message));
