@@ -1,5 +1,6 @@
 // verbalux-files: makes and inspects the scrambled line files of Verbalux.
 
+#include "align.h"
 #include "codec/Crypt32.h"
 #include "codec/ScrambledLineFile.h"
 
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
+    if (command == "align")
+        return RunAlign(args);
 
     const KeyTriple* key = nullptr;
     if (command == "scramble" || command == "unscramble") {
