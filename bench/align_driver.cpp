@@ -102,11 +102,14 @@ int main(int argc, char** argv) {
     };
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf(
-        "rows %zu of %zu lines; spoken lines: median error %.0f ms, p95 %.0f ms, max %.0f ms, "
-        "low-confidence %d; unspoken lines %d, low-confidence %d\n",
-        rows.size(), lines.size(), 1000 * q(0.5), 1000 * q(0.95), 1000 * q(1.0), lowSpoken,
-        unspoken, lowUnspoken);
+    if (errors.empty())
+        std::printf("rows %zu of %zu lines (onsets unknown), low-confidence %d\n", rows.size(),
+                    lines.size(), lowUnspoken);
+    else
+        std::printf("rows %zu of %zu lines; spoken lines: median error %.0f ms, p95 %.0f ms, "
+                    "max %.0f ms, low-confidence %d; unspoken lines %d, low-confidence %d\n",
+                    rows.size(), lines.size(), 1000 * q(0.5), 1000 * q(0.95), 1000 * q(1.0),
+                    lowSpoken, unspoken, lowUnspoken);
     std::printf("align %.2f s, with the walk %.2f s (cpu %.2f s in all), peak memory %.0f MiB\n",
                 seconds, seconds + walkSeconds,
                 usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +

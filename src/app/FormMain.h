@@ -167,6 +167,10 @@ public:
     // Writes SyncLines to the sync file; throws when it cannot.
     void SaveSyncLines();
 
+    // --- automatic synchronisation (align.cpp)
+    void CreaMenuSincronizzazioneAutomatica();
+    void mnuSincronizzazioneAutomaticaClick();
+
     // --- the bar's menu, the About box and updates (menu.cpp)
     void mnuSempreinPrimoPianoClick();
     void mnuCreditsClick();
@@ -235,6 +239,7 @@ public:
     QAction* mnuSempreinPrimoPiano = nullptr;
     QAction* mnuCredits = nullptr;
     QAction* mnuEsce = nullptr;
+    QAction* mnuSincronizzazioneAutomatica = nullptr;
     QMenu* PopupMenuBtnSync = nullptr;
     QAction* miAgganciaMouse = nullptr;
 

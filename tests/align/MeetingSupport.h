@@ -5,6 +5,7 @@
 
 #include "align/Aligner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -48,6 +49,7 @@ inline Meeting Speak(const QStringList& script, const QString& dir,
                      const QStringList& options = {QStringLiteral("--reverb"),
                                                    QStringLiteral("--noise"),
                                                    QStringLiteral("30")}) {
+    QDir().mkpath(dir);
     QFile f(dir + QStringLiteral("/script.txt"));
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the script");

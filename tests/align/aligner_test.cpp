@@ -101,8 +101,11 @@ TEST_F(AlignerTest, AParagraphNeverSpokenEndsAsRowsToCheck) {
 
 TEST_F(AlignerTest, AMinuteOfApplauseDoesNotMoveTheRowsAfterIt) {
     QStringList script = BaseScript();
-    script.insert(script.indexOf(QRegularExpression(QStringLiteral("^P Passiamo"))),
-                  QStringLiteral("N 60"));
+    const auto at = std::find_if(script.begin(), script.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("P Passiamo"));
+    });
+    ASSERT_NE(at, script.end());
+    script.insert(at, QStringLiteral("N 60"));
     const Meeting m = Speak(script, dir.path());
     const auto rows = align::AlignRecording(m.recording, m.lines);
     ExpectCoverage(m, rows);
