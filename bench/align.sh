@@ -4,6 +4,8 @@
 # recording, with and without walking the transcript in the office.
 #
 #   bash bench/align.sh [BUILD_DIR]
+#
+# HOURS (default 1) sets the length of the long recording.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -27,12 +29,13 @@ for variant in "clean|" "reverb, noise 30 dB|--reverb --noise 30" \
   "$driver" "$out/meeting.wav" "$out/lines.tsv" | head -1
 done
 
-# An hour: the noisy meeting over and over, its lines and onsets shifted.
+# An hour (or HOURS): the noisy meeting over and over, its lines and onsets
+# shifted.
 one="$dir/hour-piece"
 bash "$meeting" "$base" "$one" --reverb --noise 30
 piece=$(soxi -D "$one/meeting.wav")
 chars=$(tail -n1 "$one/lines.tsv" | cut -f2)
-copies=$(awk -v p="$piece" 'BEGIN { print int(3600 / p) + 1 }')
+copies=$(awk -v p="$piece" -v h="${HOURS:-1}" 'BEGIN { print int(h * 3600 / p) + 1 }')
 parts=()
 : >"$dir/hour.tsv"
 : >"$dir/hour.txt"

@@ -35,14 +35,24 @@ bool IsAudio(GstCaps* caps) {
 }
 
 // Video, pictures and subtitles are not decoded: their streams leave
-// uridecodebin as they are and end in a fake sink.
+// uridecodebin as they are and end in a fake sink. Containers that merely
+// carry a "video/" type (AVI, QuickTime, Matroska, ASF, MPEG systems) are
+// still split into their streams.
 gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
-    if (!caps || gst_caps_is_empty(caps))
+    if (!caps || gst_caps_is_empty(caps) || gst_caps_is_any(caps))
         return TRUE;
-    const char* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    const GstStructure* st = gst_caps_get_structure(caps, 0);
+    const char* name = gst_structure_get_name(st);
+    gboolean system = FALSE;
+    if (gst_structure_get_boolean(st, "systemstream", &system) && system)
+        return TRUE;
+    for (const char* container : {"video/x-msvideo", "video/quicktime", "video/x-matroska",
+                                  "video/webm", "video/x-flv", "video/x-ms-asf", "video/mpegts"})
+        if (g_str_equal(name, container))
+            return TRUE;
     return !(g_str_has_prefix(name, "video/") || g_str_has_prefix(name, "image/") ||
              g_str_has_prefix(name, "text/") || g_str_has_prefix(name, "subpicture/") ||
-             g_str_has_prefix(name, "subtitle/") || g_str_has_prefix(name, "application/x-ss"));
+             g_str_has_prefix(name, "subtitle/"));
 }
 
 GstFlowReturn OnNewSample(GstAppSink* appsink, gpointer data) {

@@ -11,8 +11,8 @@
 //   time   O(kCoarseCells + (N + M) * r) distance evaluations,
 //   memory O(kCoarseCells + (N + M) * r) bytes (one step code per cell of the
 //          band; costs are kept for two rows only) plus the features.
-// A three-hour recording (N ~ 1.1 M frames of 10 ms) with r = 40 stays
-// around 200 MB.
+// A three-hour recording (N ~ 1.1 M frames of 10 ms) with r = 40 needs about
+// 200 MB of step codes on top of the features.
 //
 // Steps are symmetric: diagonal (1,1) at twice the local distance, up (1,0)
 // and across (0,1) at once it plus kStepPenalty. Long vertical or horizontal

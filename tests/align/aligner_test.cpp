@@ -3,6 +3,7 @@
 // noise. The truth is each line's onset in the made recording.
 
 #include "MeetingSupport.h"
+#include "align/Decode.h"
 
 #include <QTemporaryDir>
 
@@ -161,4 +162,31 @@ TEST_F(AlignerTest, StopsWhenCancelled) {
                                        }),
                  align::Cancelled);
     EXPECT_EQ(calls, 1);
+}
+
+// The sound track of every kind of video the bar opens is decoded, whole, at
+// 16 kHz; the picture is not needed.
+TEST_F(AlignerTest, DecodesTheSoundOfEveryVideoKind) {
+    const struct {
+        const char* name;
+        QStringList codecs;
+    } kinds[] = {
+        {"clip.avi", {"-c:v", "mpeg4", "-vtag", "XVID", "-c:a", "libmp3lame"}},
+        {"clip.mpg", {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"}},
+        {"clip.vob", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}},
+        {"clip.wmv", {"-c:v", "wmv2", "-c:a", "wmav2", "-f", "asf"}},
+        {"clip.mp3", {"-vn", "-c:a", "libmp3lame"}},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString path = dir.filePath(QString::fromUtf8(kind.name));
+        RunCommand(QStringLiteral("ffmpeg"),
+                   QStringList{"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                               "testsrc=size=160x120:rate=25:duration=3", "-f", "lavfi", "-i",
+                               "sine=frequency=440:sample_rate=44100:duration=3"} +
+                       kind.codecs + QStringList{path});
+        size_t samples = 0;
+        align::DecodeRecording(path, [&](const float*, size_t n) { samples += n; }, {});
+        EXPECT_NEAR(double(samples) / align::kDecodeRate, 3.0, 0.25);
+    }
 }

@@ -10,7 +10,10 @@
 #include "codec/ScrambledLineFile.h"
 #include "fakes/TestPlatform.h"
 #include "office/OfficeTestSupport.h"
+#include "windows/UnitCtrlRowSync.h"
 
+#include <QListWidget>
+#include <QMenu>
 #include <QProcessEnvironment>
 
 namespace verbalux {
@@ -233,6 +236,71 @@ TEST(AlignTool, WalkFindsTheRowsTheCaptureRecords) {
         EXPECT_EQ(record->start, walked[k + size_t(i)].start) << i;
         EXPECT_EQ(record->end, walked[k + size_t(i)].end) << i;
     }
+    bar.ChiudeTutto();
+}
+
+// The bar's menu entry: after a question before replacing the saved rows,
+// every display line is synchronised, written, highlighted in Writer and
+// listed in the review dialog.
+TEST(AlignTool, BarMenuSyncsTheOpenRecording) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList paragraphs = Paragraphs().mid(0, 4);
+    const QString doc = DocConversion(dir.path(), QStringLiteral("seduta"), paragraphs).wait();
+    std::vector<align::DisplayLine> lines;
+    {
+        OfficeWordApplication word(Headless(dir.filePath(QStringLiteral("walk-profile"))));
+        word.openDocument(doc, true);
+        lines = align::WalkDisplayLines(word);
+        word.quit();
+    }
+    QStringList script{QStringLiteral("V pc 1.0 0")};
+    for (size_t k = 0; k < lines.size(); ++k)
+        script << (k == 0 || lines[k].start != lines[k - 1].end ? QStringLiteral("P ")
+                                                                : QStringLiteral("L ")) +
+                      lines[k].text.simplified();
+    const Meeting m = Speak(script, dir.filePath(QStringLiteral("meeting")), {});
+    const QString wav = dir.filePath(QStringLiteral("seduta.wav"));
+    ASSERT_TRUE(QFile::copy(m.recording, wav));
+    const QString saw = dir.filePath(QStringLiteral("seduta.saw"));
+    ASSERT_TRUE(SaveScrambledLines(saw, {ScrambleSyncRecord({5, 0, 10})}));
+
+    fakes::TestPlatform fake;
+    fake.audioMedia[wav] = {120000, 16000, 256, true};
+    Platform platform = fake.make();
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    platform.createWordApplication = [profile]() -> std::unique_ptr<WordApplication> {
+        return std::make_unique<OfficeWordApplication>(Headless(profile));
+    };
+    ProgramWindows w = CreateWindows(std::move(platform));
+    TfrmMain& bar = *w.frmMain;
+    emit bar.PopupMenu->aboutToShow();
+    EXPECT_FALSE(bar.mnuSincronizzazioneAutomatica->isEnabled()) << "nothing is open yet";
+
+    bar.ImpostaFileAttuale(wav);
+    ASSERT_NE(bar.WordApp, nullptr);
+    pump();
+    emit bar.PopupMenu->aboutToShow();
+    ASSERT_TRUE(bar.mnuSincronizzazioneAutomatica->isEnabled());
+    fake.dialogs.answers.push_back(MsgResult::Ok);
+    bar.mnuSincronizzazioneAutomatica->trigger();
+    pump();
+
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u) << fake.dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(fake.dialogs.messages[0].text.contains(QStringLiteral("sostituite")));
+    const std::vector<SyncRecord> rows = ReadRows(saw);
+    ASSERT_EQ(rows.size(), lines.size());
+    auto* word = dynamic_cast<OfficeWordApplication*>(bar.WordApp.get());
+    ASSERT_NE(word, nullptr);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].start, lines[k].start);
+        EXPECT_LE(std::abs(rows[k].position / 1000.0 - m.onset[k]), 0.4) << k;
+        EXPECT_EQ(word->highlightColorIndex({int32_t(rows[k].start), int32_t(rows[k].end)}), 7)
+            << k;
+    }
+    QListWidget* review = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
+    ASSERT_EQ(review->count(), int(rows.size()));
+    EXPECT_EQ(review->item(0)->text(), lines[0].text);
     bar.ChiudeTutto();
 }
 
