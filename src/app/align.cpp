@@ -34,7 +34,8 @@ void TfrmMain::CreaMenuSincronizzazioneAutomatica() {
     // Only a recording with its transcript linked can be synchronised.
     connect(PopupMenu, &QMenu::aboutToShow, this, [this] {
         mnuSincronizzazioneAutomatica->setEnabled(
-            WordApp && WS.MediaOpen && (WS.MediaKind == kSoloAudio || WS.MediaKind == kAudioVideo));
+            WordApp && !WS.CurrentMediaPath.isEmpty() &&
+            (WS.MediaKind == kSoloAudio || WS.MediaKind == kAudioVideo));
     });
     connect(mnuSincronizzazioneAutomatica, &QAction::triggered, this,
             [this] { Guard([this] { mnuSincronizzazioneAutomaticaClick(); }); });
@@ -55,10 +56,12 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
             return;
     }
 
+    // A window of its own: the bar's colours would cascade into a child.
     QProgressDialog progress(QStringLiteral("Lettura delle righe del documento..."),
-                             QStringLiteral("Annulla"), 0, 100, this);
+                             QStringLiteral("Annulla"), 0, 100);
     progress.setWindowTitle(kCaption);
-    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumWidth(440);
     progress.setMinimumDuration(0);
     progress.setAutoReset(false);
     progress.setValue(0);
