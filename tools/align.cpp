@@ -4,8 +4,8 @@
 
 #include "align/Aligner.h"
 #include "align/LineWalk.h"
+#include "align/SyncRows.h"
 #include "app/MediaFiles.h"
-#include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
 
 #ifdef VERBALUX_HAVE_OFFICE
@@ -158,13 +158,7 @@ int RunAlign(const std::vector<std::string>& args) {
     }
     meter.done();
 
-    QList<QByteArray> scrambled;
-    for (const align::LinePlacement& row : rows) {
-        const align::DisplayLine& line = lines[row.line];
-        const int64_t position =
-            video ? std::llround(row.seconds * 1e7) : std::llround(row.seconds * 1000);
-        scrambled.append(ScrambleSyncRecord({position, line.start, line.end}));
-    }
+    const QList<QByteArray> scrambled = align::ScrambledSyncRows(rows, lines, video);
     if (QFileInfo::exists(*out) && !force)
         return fail(QStringLiteral("il file di sincronizzazione \"%1\" è comparso nel frattempo: "
                                    "non lo sostituisco senza --force.")

@@ -16,7 +16,7 @@ namespace {
 constexpr double kParagraphPauseSeconds = 0.25;
 constexpr int kRate = 175;           // words per minute
 constexpr float kHissLevel = 0.003f; // about -56 dB
-// A frame whose energy lies this far under the loudest is silence (about 40 dB).
+// A frame whose energy lies this far under the loudest is silence (about 36 dB).
 constexpr float kSilenceBelowLoudest = 60.0f;
 
 // The synthesiser keeps global state: one synthesis at a time.

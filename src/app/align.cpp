@@ -5,8 +5,8 @@
 
 #include "align/Aligner.h"
 #include "align/LineWalk.h"
+#include "align/SyncRows.h"
 #include "app/FormMain.h"
-#include "codec/Records.h"
 #include "windows/UnitCtrlRowSync.h"
 
 #include <QAction>
@@ -15,8 +15,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressDialog>
-
-#include <cmath>
 
 namespace verbalux {
 
@@ -108,20 +106,7 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
 
     // The rows replace whatever was synchronised, on disk and in memory, and
     // come back highlighted as saved rows do after a review.
-    WS.SyncLines.clear();
-    WS.SyncPositions.clear();
-    WS.SyncStarts.clear();
-    WS.SyncEnds.clear();
-    for (const align::LinePlacement& row : rows) {
-        const align::DisplayLine& line = lines[row.line];
-        const int64_t position =
-            video ? std::llround(row.seconds * 1e7) : std::llround(row.seconds * 1000);
-        WS.SyncLines.append(ScrambleSyncRecord({position, line.start, line.end}));
-        WS.SyncPositions.append(position);
-        WS.SyncStarts.append(line.start);
-        WS.SyncEnds.append(line.end);
-    }
-    SaveSyncLines();
+    SaveSyncLines(align::ScrambledSyncRows(rows, lines, video));
     WS.SyncFileLoaded = !rows.empty();
     WS.SyncArmed = false;
     WS.ReloadAfterReview = true;

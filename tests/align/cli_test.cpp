@@ -42,6 +42,34 @@ OfficeOptions Headless(const QString& profile) {
     return options;
 }
 
+// The display lines of a document as Writer lays them out, walked with a
+// headless office of its own.
+std::vector<align::DisplayLine> WalkDocument(const QString& doc, const QString& profile) {
+    OfficeWordApplication word(Headless(profile));
+    word.openDocument(doc, true);
+    auto lines = align::WalkDisplayLines(word);
+    word.quit();
+    return lines;
+}
+
+// A meeting that speaks exactly these display lines, a paragraph after a
+// pause; with `voices`, each paragraph in the other voice and pace.
+Meeting SpeakLines(const std::vector<align::DisplayLine>& lines, const QString& dir, bool voices,
+                   const QStringList& options) {
+    QStringList script{QStringLiteral("V pc 1.0 0")};
+    bool lp = false;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const bool paragraph = k == 0 || lines[k].start != lines[k - 1].end;
+        if (paragraph && k > 0 && voices) {
+            lp = !lp;
+            script << (lp ? QStringLiteral("V lp 1.1 200") : QStringLiteral("V pc 0.95 0"));
+        }
+        script << (paragraph ? QStringLiteral("P ") : QStringLiteral("L ")) +
+                      lines[k].text.simplified();
+    }
+    return Speak(script, dir, options);
+}
+
 struct ToolRun {
     int status = -1;
     QString out, err;
@@ -91,27 +119,11 @@ TEST(AlignTool, SyncsAudioAndVideoOnTheCapturesLines) {
     const QString doc = DocConversion(dir.path(), QStringLiteral("seduta"), Paragraphs()).wait();
 
     // The display lines as Writer lays them out; the meeting speaks exactly those.
-    std::vector<align::DisplayLine> lines;
-    {
-        OfficeWordApplication word(Headless(dir.filePath(QStringLiteral("profile"))));
-        word.openDocument(doc, true);
-        lines = align::WalkDisplayLines(word);
-        word.quit();
-    }
+    const std::vector<align::DisplayLine> lines =
+        WalkDocument(doc, dir.filePath(QStringLiteral("profile")));
     ASSERT_GT(lines.size(), Paragraphs().size()) << "paragraphs should wrap over several lines";
-    QStringList script{QStringLiteral("V pc 1.0 0")};
-    bool lp = false;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const bool paragraph = k == 0 || lines[k].start != lines[k - 1].end;
-        if (paragraph && k > 0) {
-            lp = !lp;
-            script << (lp ? QStringLiteral("V lp 1.1 200") : QStringLiteral("V pc 0.95 0"));
-        }
-        script << (paragraph ? QStringLiteral("P ") : QStringLiteral("L ")) +
-                      lines[k].text.simplified();
-    }
-    const Meeting m = Speak(script, dir.filePath(QStringLiteral("meeting")),
-                            {QStringLiteral("--noise"), QStringLiteral("35")});
+    const Meeting m = SpeakLines(lines, dir.filePath(QStringLiteral("meeting")), true,
+                                 {QStringLiteral("--noise"), QStringLiteral("35")});
     ASSERT_EQ(m.lines.size(), lines.size());
     std::vector<align::DisplayLine> expected = lines;
     Meeting truth = m;
@@ -193,13 +205,8 @@ TEST(AlignTool, WalkFindsTheRowsTheCaptureRecords) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString doc = DocConversion(dir.path(), QStringLiteral("seduta"), Paragraphs()).wait();
-    std::vector<align::DisplayLine> walked;
-    {
-        OfficeWordApplication word(Headless(dir.filePath(QStringLiteral("walk-profile"))));
-        word.openDocument(doc, true);
-        walked = align::WalkDisplayLines(word);
-        word.quit();
-    }
+    const std::vector<align::DisplayLine> walked =
+        WalkDocument(doc, dir.filePath(QStringLiteral("walk-profile")));
 
     const QString mp3 = dir.filePath(QStringLiteral("seduta.mp3"));
     QFile(mp3).open(QIODevice::WriteOnly);
@@ -247,19 +254,9 @@ TEST(AlignTool, BarMenuSyncsTheOpenRecording) {
     ASSERT_TRUE(dir.isValid());
     const QStringList paragraphs = Paragraphs().mid(0, 4);
     const QString doc = DocConversion(dir.path(), QStringLiteral("seduta"), paragraphs).wait();
-    std::vector<align::DisplayLine> lines;
-    {
-        OfficeWordApplication word(Headless(dir.filePath(QStringLiteral("walk-profile"))));
-        word.openDocument(doc, true);
-        lines = align::WalkDisplayLines(word);
-        word.quit();
-    }
-    QStringList script{QStringLiteral("V pc 1.0 0")};
-    for (size_t k = 0; k < lines.size(); ++k)
-        script << (k == 0 || lines[k].start != lines[k - 1].end ? QStringLiteral("P ")
-                                                                : QStringLiteral("L ")) +
-                      lines[k].text.simplified();
-    const Meeting m = Speak(script, dir.filePath(QStringLiteral("meeting")), {});
+    const std::vector<align::DisplayLine> lines =
+        WalkDocument(doc, dir.filePath(QStringLiteral("walk-profile")));
+    const Meeting m = SpeakLines(lines, dir.filePath(QStringLiteral("meeting")), false, {});
     const QString wav = dir.filePath(QStringLiteral("seduta.wav"));
     ASSERT_TRUE(QFile::copy(m.recording, wav));
     const QString saw = dir.filePath(QStringLiteral("seduta.saw"));
