@@ -27,6 +27,7 @@ const QString kCaption = QStringLiteral("Verbalux - Sincronizzazione Automatica"
 void TfrmMain::CreaMenuSincronizzazioneAutomatica() {
     mnuSincronizzazioneAutomatica =
         new QAction(QStringLiteral("Sincronizzazione Automatica…"), this);
+    mnuSincronizzazioneAutomatica->setEnabled(false);
     PopupMenu->insertAction(mnuSempreinPrimoPiano, mnuSincronizzazioneAutomatica);
     PopupMenu->insertSeparator(mnuSempreinPrimoPiano);
     // Only a recording with its transcript linked can be synchronised.
