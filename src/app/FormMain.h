@@ -48,6 +48,10 @@ class TfrmVideoInterventi;
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
 
+// Where an unreadable sync file is kept before the program replaces it:
+// "<path>.errato", or "<path>.erratoN" with the first N from 2 that is free.
+QString KeepAsideName(const QString& path);
+
 // Replaces tabs, an LF before a CR, and CRs by `width` spaces each.
 QString CleanRowText(QString text, uint8_t width);
 
@@ -279,6 +283,8 @@ private:
     WordRange lastReport_{-1, -1};
     // The sync file's lines as this program last read or wrote them.
     QList<QByteArray> syncOnDisk_;
+    // The sync file did not read well: it is kept aside before it is replaced.
+    bool syncFileUnreadable_ = false;
     bool closed_ = false;
 };
 

@@ -106,6 +106,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     WS.SyncFileLoaded = false;
     WS.SyncLines.clear();
     syncOnDisk_.clear();
+    syncFileUnreadable_ = false;
     if (w_.FormCtrlRowSync)
         w_.FormCtrlRowSync->ClearRows();
 
