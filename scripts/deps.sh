@@ -22,6 +22,8 @@ PACKAGES=(
   libreoffice-writer libreoffice-dev
   # test media and documents
   ffmpeg sox espeak-ng
+  # automatic synchronisation: its synthesiser, and another one for its tests
+  libespeak-ng-dev festival festvox-itapc16k festvox-italp16k
   # desktop tests
   xvfb openbox x11-utils xdotool imagemagick tesseract-ocr
   # installed files and exports checked by the tests

@@ -1,6 +1,7 @@
 // verbalux-files: makes and inspects the scrambled line files of Verbalux.
 
 #include "ExportCommand.h"
+#include "align.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
+    if (command == "align")
+        return RunAlign(args);
 
     if (command == "export")
         return RunExport(args);

@@ -177,6 +177,10 @@ public:
     bool CanExportSync() const;
     void mnuEsportaSincronizzazioneClick();
 
+    // --- automatic synchronisation (align.cpp)
+    void CreaMenuSincronizzazioneAutomatica();
+    void mnuSincronizzazioneAutomaticaClick();
+
     // --- the bar's menu, the About box and updates (menu.cpp)
     void mnuSempreinPrimoPianoClick();
     void mnuCreditsClick();
@@ -249,6 +253,7 @@ public:
     QAction* mnuSempreinPrimoPiano = nullptr;
     QAction* mnuCredits = nullptr;
     QAction* mnuEsce = nullptr;
+    QAction* mnuSincronizzazioneAutomatica = nullptr;
     QMenu* PopupMenuBtnSync = nullptr;
     QAction* miAgganciaMouse = nullptr;
 

@@ -422,6 +422,7 @@ void TfrmMain::BuildControls() {
     dxfTimerRicaricaRighe->setInterval(3000);
 
     ConnectControls();
+    CreaMenuSincronizzazioneAutomatica();
 }
 
 void TfrmMain::ConnectControls() {

@@ -37,11 +37,13 @@ TEST_F(Menu, EntriesInOrderWithTheirStates) {
     EXPECT_EQ(entries,
               (QStringList{"Visualizza Scaletta Interventi/Display Video", "-",
                            "Visualizza Scaletta File Media", "Esporta Sincronizzazione…", "-",
-                           "Visualizza Indicatore Cursore Testo", "-", "Sempre in Primo Piano", "-",
+                           "Visualizza Indicatore Cursore Testo", "-",
+                           "Sincronizzazione Automatica…", "-", "Sempre in Primo Piano", "-",
                            m.mnuCredits->text(), "-", "Esce"}));
     EXPECT_EQ(m.PopupMenu->defaultAction(), m.mnuVisScalettaInterventi);
     EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
     EXPECT_TRUE(m.mnuVisIndicatoreCursoreTesto->isCheckable());
+    EXPECT_FALSE(m.mnuSincronizzazioneAutomatica->isEnabled()) << "no recording is open";
     EXPECT_TRUE(m.mnuSempreinPrimoPiano->isCheckable());
     EXPECT_FALSE(m.mnuSempreinPrimoPiano->isChecked());
     EXPECT_EQ(m.PopupMenuBtnSync->defaultAction()->text(), QStringLiteral("Aggancia Mouse"));

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Automatic synchronisation: accuracy on meetings spoken by festival (another
+# synthesiser than the aligner's), then time and peak memory for an hour of
+# recording, with and without walking the transcript in the office.
+#
+#   bash bench/align.sh [BUILD_DIR]
+#
+# HOURS (default 1) sets the length of the long recording.
+set -euo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+driver="$build/bench/align_driver"
+meeting="$here/../tests/align/meeting.sh"
+base="$here/../tests/align/data/consiglio.txt"
+if [ ! -x "$driver" ]; then
+  echo "align: $driver not built (needs the office SDK)"
+  exit 0
+fi
+
+echo "accuracy, |row - onset| over every line:"
+for variant in "clean|" "reverb, noise 30 dB|--reverb --noise 30" \
+  "reverb, noise 20 dB, other pauses|--reverb --noise 20 --seed 7"; do
+  name=${variant%%|*}
+  read -r -a opts <<<"${variant#*|}"
+  out="$dir/m$RANDOM"
+  bash "$meeting" "$base" "$out" "${opts[@]}"
+  printf '  %-36s ' "$name:"
+  "$driver" "$out/meeting.wav" "$out/lines.tsv" | head -1
+done
+
+# An hour (or HOURS): the noisy meeting over and over, its lines and onsets
+# shifted.
+one="$dir/hour-piece"
+bash "$meeting" "$base" "$one" --reverb --noise 30
+piece=$(soxi -D "$one/meeting.wav")
+chars=$(tail -n1 "$one/lines.tsv" | cut -f2)
+copies=$(awk -v p="$piece" -v h="${HOURS:-1}" 'BEGIN { print int(h * 3600 / p) + 1 }')
+parts=()
+: >"$dir/hour.tsv"
+: >"$dir/hour.txt"
+for ((i = 0; i < copies; i++)); do
+  parts+=("$one/meeting.wav")
+  awk -F'\t' -v OFS='\t' -v t="$(awk -v p="$piece" -v i="$i" 'BEGIN { print p * i }')" \
+    -v c=$(((chars + 1) * i)) '{ $1 += c; $2 += c; if ($3 != "-") $3 = sprintf("%.6f", $3 + t); print }' \
+    "$one/lines.tsv" >>"$dir/hour.tsv"
+  awk '/^P /{ if (p != "") print p; p = substr($0, 3) } /^L /{ p = p " " substr($0, 3) } END { print p }' \
+    "$base" >>"$dir/hour.txt"
+done
+sox "${parts[@]}" "$dir/hour.wav"
+ffmpeg -nostdin -loglevel error -y -i "$dir/hour.wav" -c:a libmp3lame -b:a 64k "$dir/hour.mp3"
+profile="file://$dir/convert-profile"
+soffice "-env:UserInstallation=$profile" --headless --norestore --nologo --nolockcheck \
+  "--infilter=Text (encoded):UTF8,LF,Liberation Serif,it-IT" --convert-to doc \
+  --outdir "$dir" "$dir/hour.txt" >/dev/null 2>&1
+hours=$(awk -v p="$piece" -v c="$copies" 'BEGIN { printf "%.2f", p * c / 3600 }')
+echo "speed and memory, $hours h of mp3 ($copies copies of the noisy meeting):"
+echo "  lines given:"
+"$driver" "$dir/hour.mp3" "$dir/hour.tsv" | sed 's/^/    /'
+echo "  lines walked in the office:"
+"$driver" "$dir/hour.mp3" --doc "$dir/hour.doc" | sed 's/^/    /'

@@ -1,0 +1,35 @@
+#pragma once
+// The transcript spoken by libespeak-ng (Italian voice), turned into feature
+// frames as it is produced, with the frame where each line's speech begins.
+
+#include "align/Features.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace verbalux::align {
+
+struct SynthLine {
+    QString text;
+    // The line starts a new paragraph: it is spoken after a pause, and the
+    // lines of one paragraph are spoken as one utterance.
+    bool paragraphStart = true;
+};
+
+struct Synthesis {
+    FeatureSeq features; // not normalised
+    // Per line: the frame where its speech starts, and the frame where the
+    // next line's starts (or its paragraph's speech ends).
+    std::vector<size_t> start, end;
+};
+
+// Throws AlignError when the synthesiser or its Italian voice is missing,
+// Cancelled when `stop` becomes true. `progress` gets the fraction of lines done.
+Synthesis SynthesiseLines(const std::vector<SynthLine>& lines, const std::atomic<bool>& stop,
+                          const std::function<void(double)>& progress = {});
+
+} // namespace verbalux::align

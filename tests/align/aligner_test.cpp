@@ -1,0 +1,192 @@
+// The aligner on meetings spoken by festival, another synthesiser than its
+// own, with two voices shifted in pitch and tempo, uneven pauses, reverb and
+// noise. The truth is each line's onset in the made recording.
+
+#include "MeetingSupport.h"
+#include "align/Decode.h"
+
+#include <QTemporaryDir>
+
+using namespace verbalux;
+using namespace verbalux::aligntest;
+
+namespace {
+
+constexpr double kBound = 0.4; // seconds
+
+// Every line placed once, in order, at times that never go back.
+void ExpectCoverage(const Meeting& m, const std::vector<align::LinePlacement>& rows) {
+    ASSERT_EQ(rows.size(), m.lines.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].line, k);
+        if (k > 0) {
+            EXPECT_GE(rows[k].seconds, rows[k - 1].seconds) << "row " << k;
+        }
+    }
+}
+
+// A row placed wrong is marked for checking, and the rows from `fineFrom`
+// on are placed right: trouble does not cascade.
+void ExpectNoCascade(const Meeting& m, const std::vector<align::LinePlacement>& rows,
+                     size_t fineFrom) {
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (std::isnan(m.onset[k]))
+            continue;
+        const double error = std::abs(rows[k].seconds - m.onset[k]);
+        SCOPED_TRACE(m.lines[k].text.toStdString());
+        if (error > kBound) {
+            EXPECT_TRUE(rows[k].low) << "row " << k << " is " << error << " s off unmarked";
+        }
+        if (k >= fineFrom) {
+            EXPECT_LE(error, kBound) << "row " << k;
+        }
+    }
+}
+
+size_t FirstLine(const Meeting& m, const char* text) {
+    for (size_t k = 0; k < m.lines.size(); ++k)
+        if (m.lines[k].text.startsWith(QString::fromUtf8(text)))
+            return k;
+    throw std::runtime_error(std::string("no line starts with ") + text);
+}
+
+class AlignerTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(AlignerTest, PlacesEveryLineOfAnotherSynthesisersMeeting) {
+    const Meeting m = Speak(BaseScript(), dir.path());
+    const auto rows = align::AlignRecording(m.recording, m.lines);
+    ExpectCoverage(m, rows);
+    std::vector<double> errors;
+    int low = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        errors.push_back(std::abs(rows[k].seconds - m.onset[k]));
+        low += rows[k].low;
+    }
+    EXPECT_LE(Quantile(errors, 0.5), 0.15);
+    EXPECT_LE(Quantile(errors, 0.95), kBound);
+    EXPECT_LE(low, 1) << "rows placed right but marked for checking";
+}
+
+TEST_F(AlignerTest, SpeechMissingFromTheTranscriptDoesNotCascade) {
+    const QStringList script = ChangeParagraph(BaseScript(), QStringLiteral("I parcheggi"),
+                                               [](const QString&) { return QStringLiteral("+"); });
+    const Meeting m = Speak(script, dir.path());
+    const auto rows = align::AlignRecording(m.recording, m.lines);
+    ExpectCoverage(m, rows);
+    ExpectNoCascade(m, rows, FirstLine(m, "i tirocini"));
+}
+
+TEST_F(AlignerTest, AParagraphNeverSpokenEndsAsRowsToCheck) {
+    const QStringList script =
+        ChangeParagraph(BaseScript(), QStringLiteral("Passiamo"),
+                        [](const QString& kind) { return QLatin1Char('-') + kind; });
+    const Meeting m = Speak(script, dir.path());
+    const auto rows = align::AlignRecording(m.recording, m.lines);
+    ExpectCoverage(m, rows);
+    ExpectNoCascade(m, rows, FirstLine(m, "siano aperti"));
+    int unspoken = 0, marked = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (std::isnan(m.onset[k])) {
+            ++unspoken;
+            marked += rows[k].low;
+        }
+    }
+    EXPECT_EQ(unspoken, 3);
+    EXPECT_GE(marked, 2) << "lines never spoken should be marked for checking";
+}
+
+TEST_F(AlignerTest, AMinuteOfApplauseDoesNotMoveTheRowsAfterIt) {
+    QStringList script = BaseScript();
+    const auto at = std::find_if(script.begin(), script.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("P Passiamo"));
+    });
+    ASSERT_NE(at, script.end());
+    script.insert(at, QStringLiteral("N 60"));
+    const Meeting m = Speak(script, dir.path());
+    const auto rows = align::AlignRecording(m.recording, m.lines);
+    ExpectCoverage(m, rows);
+    ExpectNoCascade(m, rows, 0);
+}
+
+TEST_F(AlignerTest, BadInputIsRefusedWithAClearMessage) {
+    const QString notMedia = dir.filePath(QStringLiteral("appunti.mp3"));
+    QFile f(notMedia);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Questo non è un file audio.\n");
+    f.close();
+    const QString silentVideo = dir.filePath(QStringLiteral("muto.avi"));
+    RunCommand(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc=size=160x120:rate=10:duration=2"), QStringLiteral("-c:v"),
+                QStringLiteral("mpeg4"), silentVideo});
+    const std::vector<align::DisplayLine> text{{0, 20, QStringLiteral("Buongiorno a tutti.")}};
+    const struct {
+        QString recording;
+        std::vector<align::DisplayLine> lines;
+        const char* message;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("manca.wav")), text, "non esiste"},
+        {notMedia, text, "Impossibile leggere la registrazione"},
+        {silentVideo, text, "non contiene audio"},
+        {notMedia, {{0, 3, QStringLiteral("  \t")}, {4, 4, QString()}}, "non contiene testo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recording.toStdString());
+        try {
+            align::AlignRecording(c.recording, c.lines);
+            ADD_FAILURE() << "accepted";
+        } catch (const align::AlignError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(AlignerTest, StopsWhenCancelled) {
+    const QString tone = dir.filePath(QStringLiteral("tono.wav"));
+    RunCommand(QStringLiteral("sox"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"), tone,
+                QStringLiteral("synth"), QStringLiteral("30"), QStringLiteral("sine"),
+                QStringLiteral("440")});
+    // Refused at the first report, whichever stage makes it.
+    int calls = 0;
+    EXPECT_THROW(align::AlignRecording(tone, {{0, 20, QStringLiteral("Buongiorno a tutti.")}},
+                                       [&](align::AlignStage, double) {
+                                           ++calls;
+                                           return false;
+                                       }),
+                 align::Cancelled);
+    EXPECT_EQ(calls, 1);
+}
+
+// The sound track of every kind of video the bar opens is decoded, whole, at
+// 16 kHz; the picture is not needed.
+TEST_F(AlignerTest, DecodesTheSoundOfEveryVideoKind) {
+    const struct {
+        const char* name;
+        QStringList codecs;
+    } kinds[] = {
+        {"clip.avi", {"-c:v", "mpeg4", "-vtag", "XVID", "-c:a", "libmp3lame"}},
+        {"clip.mpg", {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"}},
+        {"clip.vob", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}},
+        {"clip.wmv", {"-c:v", "wmv2", "-c:a", "wmav2", "-f", "asf"}},
+        {"clip.mp3", {"-vn", "-c:a", "libmp3lame"}},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString path = dir.filePath(QString::fromUtf8(kind.name));
+        RunCommand(QStringLiteral("ffmpeg"),
+                   QStringList{"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                               "testsrc=size=160x120:rate=25:duration=3", "-f", "lavfi", "-i",
+                               "sine=frequency=440:sample_rate=44100:duration=3"} +
+                       kind.codecs + QStringList{path});
+        size_t samples = 0;
+        align::DecodeRecording(path, [&](const float*, size_t n) { samples += n; }, {});
+        EXPECT_NEAR(double(samples) / align::kDecodeRate, 3.0, 0.25);
+    }
+}

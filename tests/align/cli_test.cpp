@@ -1,0 +1,305 @@
+// `verbalux-files align` end to end with the real office: the transcript's
+// display lines found as the capture finds them, a meeting spoken by festival
+// over exactly those lines, and the sync files the tool writes for the audio
+// and the video recording.
+
+#include "MeetingSupport.h"
+#include "align/LineWalk.h"
+#include "codec/Crypt32.h"
+#include "codec/Records.h"
+#include "codec/ScrambledLineFile.h"
+#include "fakes/TestPlatform.h"
+#include "office/OfficeTestSupport.h"
+#include "windows/UnitCtrlRowSync.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QProcessEnvironment>
+
+namespace verbalux {
+namespace {
+
+using namespace aligntest;
+using namespace officetest;
+
+// The base meeting's paragraphs, with an empty paragraph after the first.
+QStringList Paragraphs() {
+    QStringList paragraphs;
+    for (const QString& line : BaseScript()) {
+        if (line.startsWith(QStringLiteral("P ")))
+            paragraphs << line.mid(2);
+        else if (line.startsWith(QStringLiteral("L ")))
+            paragraphs.last() += QLatin1Char(' ') + line.mid(2);
+    }
+    paragraphs.insert(1, QString());
+    return paragraphs;
+}
+
+OfficeOptions Headless(const QString& profile) {
+    OfficeOptions options;
+    options.headless = true;
+    options.profileDir = profile;
+    return options;
+}
+
+// The display lines of a document as Writer lays them out, walked with a
+// headless office of its own.
+std::vector<align::DisplayLine> WalkDocument(const QString& doc, const QString& profile) {
+    OfficeWordApplication word(Headless(profile));
+    word.openDocument(doc, true);
+    auto lines = align::WalkDisplayLines(word);
+    word.quit();
+    return lines;
+}
+
+// A meeting that speaks exactly these display lines, a paragraph after a
+// pause; with `voices`, each paragraph in the other voice and pace.
+Meeting SpeakLines(const std::vector<align::DisplayLine>& lines, const QString& dir, bool voices,
+                   const QStringList& options) {
+    QStringList script{QStringLiteral("V pc 1.0 0")};
+    bool lp = false;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const bool paragraph = k == 0 || lines[k].start != lines[k - 1].end;
+        if (paragraph && k > 0 && voices) {
+            lp = !lp;
+            script << (lp ? QStringLiteral("V lp 1.1 200") : QStringLiteral("V pc 0.95 0"));
+        }
+        script << (paragraph ? QStringLiteral("P ") : QStringLiteral("L ")) +
+                      lines[k].text.simplified();
+    }
+    return Speak(script, dir, options);
+}
+
+struct ToolRun {
+    int status = -1;
+    QString out, err;
+};
+
+ToolRun Tool(const QString& cache, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VERBALUX_FILES_TOOL), QStringList{QStringLiteral("align")} + args);
+    if (!p.waitForFinished(600000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+std::vector<SyncRecord> ReadRows(const QString& path) {
+    QList<QByteArray> lines;
+    LeggeListaDaMemo(lines, path);
+    std::vector<SyncRecord> rows;
+    for (const QByteArray& line : lines) {
+        const auto record = ParseSyncRecord(UnscrambleLine(line, kSyncFileKey));
+        if (!record)
+            throw std::runtime_error("bad sync row");
+        rows.push_back(*record);
+    }
+    return rows;
+}
+
+// Rows on the display lines, in order, within the error bounds of the onsets.
+void ExpectRows(const std::vector<SyncRecord>& rows, const Meeting& m, double unitsPerSecond) {
+    ASSERT_EQ(rows.size(), m.lines.size());
+    std::vector<double> errors;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].start, m.lines[k].start);
+        EXPECT_EQ(rows[k].end, m.lines[k].end);
+        errors.push_back(std::abs(rows[k].position / unitsPerSecond - m.onset[k]));
+    }
+    EXPECT_LE(Quantile(errors, 0.5), 0.15);
+    EXPECT_LE(Quantile(errors, 0.95), 0.4);
+}
+
+TEST(AlignTool, SyncsAudioAndVideoOnTheCapturesLines) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString doc = DocConversion(dir.path(), QStringLiteral("seduta"), Paragraphs()).wait();
+
+    // The display lines as Writer lays them out; the meeting speaks exactly those.
+    const std::vector<align::DisplayLine> lines =
+        WalkDocument(doc, dir.filePath(QStringLiteral("profile")));
+    ASSERT_GT(lines.size(), Paragraphs().size()) << "paragraphs should wrap over several lines";
+    const Meeting m = SpeakLines(lines, dir.filePath(QStringLiteral("meeting")), true,
+                                 {QStringLiteral("--noise"), QStringLiteral("35")});
+    ASSERT_EQ(m.lines.size(), lines.size());
+    std::vector<align::DisplayLine> expected = lines;
+    Meeting truth = m;
+    truth.lines = expected; // the document's offsets, not the script's
+
+    const QString mp3 = dir.filePath(QStringLiteral("seduta.mp3"));
+    const QString avi = dir.filePath(QStringLiteral("seduta.avi"));
+    RunCommand(QStringLiteral("ffmpeg"),
+               {"-nostdin", "-loglevel", "error", "-i", m.recording, "-ar", "44100", "-ac", "2",
+                "-c:a", "libmp3lame", "-b:a", "128k", mp3});
+    RunCommand(QStringLiteral("ffmpeg"),
+               {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                "testsrc=size=160x120:rate=10", "-i", m.recording, "-shortest", "-c:v", "mpeg4",
+                "-c:a", "libmp3lame", "-f", "avi", avi});
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+
+    const ToolRun audio = Tool(cache, {mp3});
+    ASSERT_EQ(audio.status, 0) << audio.err.toStdString();
+    EXPECT_TRUE(audio.out.contains(QStringLiteral("Righe sincronizzate: %1").arg(lines.size())))
+        << audio.out.toStdString();
+    const QString saw = dir.filePath(QStringLiteral("seduta.saw"));
+    ExpectRows(ReadRows(saw), truth, 1000.0);
+
+    // An existing sync file is kept unless --force is given.
+    QFile f(saw);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const ToolRun again = Tool(cache, {mp3});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("--force"))) << again.err.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    const ToolRun forced = Tool(cache, {mp3, QStringLiteral("--force")});
+    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+
+    // The video's rows count 100-ns units, in its own sync file.
+    const ToolRun video = Tool(cache, {avi, QStringLiteral("--doc"), doc});
+    ASSERT_EQ(video.status, 0) << video.err.toStdString();
+    ExpectRows(ReadRows(dir.filePath(QStringLiteral("seduta.svw"))), truth, 1e7);
+}
+
+TEST(AlignTool, RefusesBadInputAndWritesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString empty =
+        DocConversion(dir.path(), QStringLiteral("vuoto"), {QString(), QString()}).wait();
+    const QString wav = dir.filePath(QStringLiteral("vuoto.wav"));
+    RunCommand(QStringLiteral("sox"), {"-n", "-r", "16000", wav, "synth", "3", "sine", "300"});
+    const QString orphan = dir.filePath(QStringLiteral("orfano.wav"));
+    QFile::copy(wav, orphan);
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    const struct {
+        QStringList args;
+        const char* message;
+        const char* notWritten;
+    } cases[] = {
+        {{orphan}, "la trascrizione", "orfano.saw"},
+        {{wav}, "non contiene testo", "vuoto.saw"},
+        {{dir.filePath(QStringLiteral("assente.mp3")), "--doc", empty},
+         "non esiste",
+         "assente.saw"},
+        {{dir.filePath(QStringLiteral("vuoto.doc"))}, "non è una registrazione", "vuoto.saw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun run = Tool(cache, c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QString::fromUtf8(c.notWritten))));
+    }
+    EXPECT_EQ(Tool(cache, {}).status, 2);
+}
+
+// The walk finds the very rows that pressing "Sincronizza" line after line
+// records through the real controller and the real office.
+TEST(AlignTool, WalkFindsTheRowsTheCaptureRecords) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString doc = DocConversion(dir.path(), QStringLiteral("seduta"), Paragraphs()).wait();
+    const std::vector<align::DisplayLine> walked =
+        WalkDocument(doc, dir.filePath(QStringLiteral("walk-profile")));
+
+    const QString mp3 = dir.filePath(QStringLiteral("seduta.mp3"));
+    QFile(mp3).open(QIODevice::WriteOnly);
+    fakes::TestPlatform fake;
+    fake.audioMedia[mp3] = {600000, 44100, 128, true};
+    Platform platform = fake.make();
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    platform.createWordApplication = [profile]() -> std::unique_ptr<WordApplication> {
+        return std::make_unique<OfficeWordApplication>(Headless(profile));
+    };
+    ProgramWindows w = CreateWindows(std::move(platform));
+    TfrmMain& bar = *w.frmMain;
+    bar.ImpostaFileAttuale(mp3);
+    ASSERT_NE(bar.WordApp, nullptr);
+    pump();
+    bar.btnPlayClick();
+    // The capture starts on the line after the first, where opening puts the caret.
+    const int32_t first = bar.WordApp->selectionStart();
+    size_t k = 0;
+    while (k < walked.size() && walked[k].start < first)
+        ++k;
+    ASSERT_LT(k, walked.size());
+    for (size_t row = k; row < walked.size(); ++row) {
+        fake.audio->advance(1000);
+        const qsizetype before = bar.WS.SyncLines.size();
+        bar.BtnSincClick();
+        ASSERT_TRUE(pumpUntil([&] { return bar.WS.SyncLines.size() > before; })) << row;
+        pump();
+    }
+    ASSERT_EQ(bar.WS.SyncLines.size(), qsizetype(walked.size() - k));
+    for (qsizetype i = 0; i < bar.WS.SyncLines.size(); ++i) {
+        const auto record = ParseSyncRecord(UnscrambleLine(bar.WS.SyncLines[i], kSyncFileKey));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->start, walked[k + size_t(i)].start) << i;
+        EXPECT_EQ(record->end, walked[k + size_t(i)].end) << i;
+    }
+    bar.ChiudeTutto();
+}
+
+// The bar's menu entry: after a question before replacing the saved rows,
+// every display line is synchronised, written, highlighted in Writer and
+// listed in the review dialog.
+TEST(AlignTool, BarMenuSyncsTheOpenRecording) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList paragraphs = Paragraphs().mid(0, 4);
+    const QString doc = DocConversion(dir.path(), QStringLiteral("seduta"), paragraphs).wait();
+    const std::vector<align::DisplayLine> lines =
+        WalkDocument(doc, dir.filePath(QStringLiteral("walk-profile")));
+    const Meeting m = SpeakLines(lines, dir.filePath(QStringLiteral("meeting")), false, {});
+    const QString wav = dir.filePath(QStringLiteral("seduta.wav"));
+    ASSERT_TRUE(QFile::copy(m.recording, wav));
+    const QString saw = dir.filePath(QStringLiteral("seduta.saw"));
+    ASSERT_TRUE(SaveScrambledLines(saw, {ScrambleSyncRecord({5, 0, 10})}));
+
+    fakes::TestPlatform fake;
+    fake.audioMedia[wav] = {120000, 16000, 256, true};
+    Platform platform = fake.make();
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    platform.createWordApplication = [profile]() -> std::unique_ptr<WordApplication> {
+        return std::make_unique<OfficeWordApplication>(Headless(profile));
+    };
+    ProgramWindows w = CreateWindows(std::move(platform));
+    TfrmMain& bar = *w.frmMain;
+    emit bar.PopupMenu->aboutToShow();
+    EXPECT_FALSE(bar.mnuSincronizzazioneAutomatica->isEnabled()) << "nothing is open yet";
+
+    bar.ImpostaFileAttuale(wav);
+    ASSERT_NE(bar.WordApp, nullptr);
+    pump();
+    emit bar.PopupMenu->aboutToShow();
+    ASSERT_TRUE(bar.mnuSincronizzazioneAutomatica->isEnabled());
+    fake.dialogs.answers.push_back(MsgResult::Ok);
+    bar.mnuSincronizzazioneAutomatica->trigger();
+    pump();
+
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u) << fake.dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(fake.dialogs.messages[0].text.contains(QStringLiteral("sostituite")));
+    const std::vector<SyncRecord> rows = ReadRows(saw);
+    ASSERT_EQ(rows.size(), lines.size());
+    auto* word = dynamic_cast<OfficeWordApplication*>(bar.WordApp.get());
+    ASSERT_NE(word, nullptr);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].start, lines[k].start);
+        EXPECT_LE(std::abs(rows[k].position / 1000.0 - m.onset[k]), 0.4) << k;
+        EXPECT_EQ(word->highlightColorIndex({int32_t(rows[k].start), int32_t(rows[k].end)}), 7)
+            << k;
+    }
+    QListWidget* review = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
+    ASSERT_EQ(review->count(), int(rows.size()));
+    EXPECT_EQ(review->item(0)->text(), lines[0].text);
+    bar.ChiudeTutto();
+}
+
+} // namespace
+} // namespace verbalux

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Speaks a meeting with festival, the way the automatic synchronisation's
+# tests and benchmarks need it: another synthesiser than the aligner's own,
+# several voices, uneven pauses, tempo and pitch changes, reverb and noise.
+#
+#   meeting.sh SCRIPT OUTDIR [--reverb] [--noise DB] [--seed N]
+#
+# SCRIPT holds one display line per line: "P text" starts a paragraph, "L text"
+# goes on with it; "-P"/"-L" make a line that is in the transcript but never
+# spoken; "+ text" is speech that the transcript does not hold; "N seconds" is
+# applause-like noise; "V voice tempo pitch" (voice pc or lp, tempo factor,
+# pitch shift in cents) sets the voice of what follows; "#" starts a comment.
+# OUTDIR receives meeting.wav (16 kHz mono) and lines.tsv with one row per
+# display line: "start<TAB>end<TAB>onset<TAB>text", character offsets as a
+# word processor counts them, onset in seconds ("-" when never spoken).
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+script=$1
+out=$(realpath -m "$2")
+shift 2
+reverb=0
+noise=""
+RANDOM=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --reverb) reverb=1 ;;
+    --noise) noise=$2; shift ;;
+    --seed) RANDOM=$2; shift ;;
+    *) echo "meeting.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+for cmd in festival sox soxi iconv; do
+  command -v "$cmd" >/dev/null || { echo "meeting.sh: $cmd is missing" >&2; exit 1; }
+done
+
+readonly RATE=16000
+work="$out/work"
+rm -rf "$work"
+mkdir -p "$work"
+
+# Pass 1: what is said, and a festival script that says it.
+kinds=() texts=() tempos=() pitches=()
+voice=pc tempo=1.0 pitch=0
+{
+  echo "(voice_pc_diphone)"
+  current=pc
+  while IFS= read -r line || [ -n "$line" ]; do
+    case "$line" in '' | '#'*) continue ;; esac
+    kind=${line%% *}
+    rest=${line#* }
+    if [ "$kind" = V ]; then
+      read -r voice tempo pitch <<<"$rest"
+      continue
+    fi
+    i=${#kinds[@]}
+    kinds+=("$kind")
+    texts+=("$rest")
+    tempos+=("$tempo")
+    pitches+=("$pitch")
+    case "$kind" in
+      P | L | +)
+        if [ "$voice" != "$current" ]; then
+          echo "(voice_${voice}_diphone)"
+          current=$voice
+        fi
+        quoted=${rest//\\/\\\\}
+        quoted=${quoted//\"/\\\"}
+        echo "(utt.save.wave (utt.synth (Utterance Text \"$quoted\")) \"$work/say$i.wav\" 'riff)"
+        ;;
+    esac
+  done <"$script"
+} >"$work/say.utf8.scm"
+iconv -f UTF-8 -t LATIN1//TRANSLIT "$work/say.utf8.scm" >"$work/say.scm"
+festival -b "$work/say.scm" >"$work/festival.log" 2>&1 || {
+  cat "$work/festival.log" >&2
+  exit 1
+}
+
+ms() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+silence() { sox -q -n -r "$RATE" -c 1 -b 16 "$2" trim 0 "$(ms "$1")"; }
+
+# Pass 2: the pieces in order, each line's onset counted in samples.
+pieces=()
+samples=0
+offset=0
+add() {
+  pieces+=("$1")
+  samples=$((samples + $(soxi -s "$1")))
+}
+silence 1000 "$work/lead.wav"
+add "$work/lead.wav"
+: >"$out/lines.tsv"
+for ((i = 0; i < ${#kinds[@]}; i++)); do
+  kind=${kinds[i]}
+  text=${texts[i]}
+  # Writer's offsets: a paragraph break counts one character.
+  case "$kind" in
+    P | -P)
+      if ((i > 0)); then offset=$((offset + 1)); fi
+      ;;
+  esac
+  case "$kind" in
+    P | L | +)
+      if [ "$kind" = L ]; then gap=$((RANDOM % 150)); else gap=$((300 + RANDOM % 2200)); fi
+      silence "$gap" "$work/gap$i.wav"
+      add "$work/gap$i.wav"
+      # Tempo and pitch first, then the silence around the speech goes, so
+      # the piece starts at the line's onset.
+      sox -q "$work/say$i.wav" -r "$RATE" -c 1 -b 16 "$work/piece$i.wav" \
+        gain -6 tempo "${tempos[i]}" pitch "${pitches[i]}" \
+        silence 1 0.01 -45d reverse silence 1 0.01 -45d reverse
+      onset=$samples
+      add "$work/piece$i.wav"
+      ;;
+    N)
+      # Clapping: bursts of broadband noise.
+      sox -q -n -r "$RATE" -c 1 -b 16 "$work/noise$i.wav" synth "$text" whitenoise \
+        band 2500 2000 tremolo 11 95 gain -6
+      add "$work/noise$i.wav"
+      continue
+      ;;
+  esac
+  [ "$kind" = + ] && continue
+  if [ "${kind:0:1}" = - ]; then truth=-; else truth=$(printf '%d.%06d' $((onset / RATE)) $((onset % RATE * 1000000 / RATE))); fi
+  start=$offset
+  offset=$((offset + ${#text}))
+  printf '%d\t%d\t%s\t%s\n' "$start" "$offset" "$truth" "$text" >>"$out/lines.tsv"
+done
+silence 1500 "$work/tail.wav"
+add "$work/tail.wav"
+
+sox -q "${pieces[@]}" "$work/dry.wav"
+effects=()
+if [ "$reverb" = 1 ]; then effects+=(gain -6 reverb 40 50 60); fi
+sox -q "$work/dry.wav" "$work/wet.wav" "${effects[@]}" gain -n -3
+if [ -n "$noise" ]; then
+  len=$(soxi -D "$work/wet.wav")
+  sox -q -n -r "$RATE" -c 1 -b 16 "$work/hiss.wav" synth "$len" pinknoise gain -n "-$noise"
+  sox -q -m "$work/wet.wav" "$work/hiss.wav" "$out/meeting.wav" gain -n -1
+else
+  mv "$work/wet.wav" "$out/meeting.wav"
+fi
+rm -rf "$work"

@@ -1,0 +1,186 @@
+// verbalux-files align RECORDING [--doc DOC] [-o SYNCFILE] [--force]
+
+#include "align.h"
+
+#include "align/Aligner.h"
+#include "align/LineWalk.h"
+#include "align/SyncRows.h"
+#include "app/MediaFiles.h"
+#include "codec/ScrambledLineFile.h"
+
+#ifdef VERBALUX_HAVE_OFFICE
+#include "platform/office/OfficeWordApplication.h"
+#endif
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+using namespace verbalux;
+
+namespace {
+
+const char* const kUsage =
+    "uso: verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] [-o FILESYNC] [--force]\n";
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "verbalux-files align: %s\n", qPrintable(message));
+    return 1;
+}
+
+QString clock(double seconds) {
+    const long long ms = std::llround(seconds * 1000);
+    return QString::asprintf("%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
+                             ms / 1000 % 60, ms % 1000);
+}
+
+// One line of progress that rewrites itself on a terminal; nothing otherwise.
+class Meter {
+public:
+    Meter() : tty_(::isatty(STDERR_FILENO)) {}
+    ~Meter() { done(); }
+    void show(const QString& text) {
+        if (!tty_ || text == last_)
+            return;
+        last_ = text;
+        std::fprintf(stderr, "\r\033[K%s", qPrintable(text));
+        std::fflush(stderr);
+    }
+    void done() {
+        if (tty_ && !last_.isEmpty())
+            std::fprintf(stderr, "\r\033[K");
+        last_.clear();
+    }
+
+private:
+    bool tty_;
+    QString last_;
+};
+
+QString percent(double f) {
+    return f < 0 ? QString() : QStringLiteral(" %1%").arg(int(f * 100));
+}
+
+#ifdef VERBALUX_HAVE_OFFICE
+std::vector<align::DisplayLine> walkDocument(const QString& doc, Meter& meter) {
+    OfficeOptions options;
+    options.headless = true;
+    options.profileDir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                         QStringLiteral("/verbalux/align-office-profile");
+    meter.show(QStringLiteral("Avvio del programma di videoscrittura..."));
+    OfficeWordApplication word(options);
+    word.openDocument(doc, true);
+    auto lines = align::WalkDisplayLines(word, [&](size_t n) {
+        meter.show(QStringLiteral("Lettura delle righe del documento: %1").arg(n));
+        return true;
+    });
+    word.quit();
+    return lines;
+}
+#endif
+
+} // namespace
+
+int RunAlign(const std::vector<std::string>& args) {
+    std::optional<QString> recording, doc, out;
+    bool force = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--doc" || a == "-o") && i + 1 < args.size()) {
+            (a == "--doc" ? doc : out) = QString::fromLocal8Bit(args[++i].c_str());
+        } else if (a == "--force") {
+            force = true;
+        } else if (!a.empty() && a[0] != '-' && !recording) {
+            recording = QString::fromLocal8Bit(a.c_str());
+        } else {
+            std::fprintf(stderr, "verbalux-files align: argomento non valido: %s\n%s", a.c_str(),
+                         kUsage);
+            return 2;
+        }
+    }
+    if (!recording) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    int argc = 1;
+    char name[] = "verbalux-files";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    const QString kind = TipoMedia(*recording);
+    const bool video = kind == QStringLiteral("AUDIOVIDEO");
+    if (!video && kind != QStringLiteral("SOLOAUDIO"))
+        return fail(
+            QStringLiteral("\"%1\" non è una registrazione audio o video.").arg(*recording));
+    if (!QFileInfo(*recording).isFile())
+        return fail(QStringLiteral("la registrazione \"%1\" non esiste.").arg(*recording));
+    if (!doc)
+        doc = CompanionPath(*recording, QStringLiteral(".doc"));
+    if (!QFileInfo(*doc).isFile())
+        return fail(QStringLiteral("la trascrizione \"%1\" non esiste.").arg(*doc));
+    if (!out)
+        out = CompanionPath(*recording, video ? QStringLiteral(".svw") : QStringLiteral(".saw"));
+    if (QFileInfo::exists(*out) && !force)
+        return fail(QStringLiteral("il file di sincronizzazione \"%1\" esiste già: usare --force "
+                                   "per sostituirlo.")
+                        .arg(*out));
+
+    Meter meter;
+    std::vector<align::DisplayLine> lines;
+    std::vector<align::LinePlacement> rows;
+    try {
+#ifdef VERBALUX_HAVE_OFFICE
+        lines = walkDocument(*doc, meter);
+#else
+        return fail(QStringLiteral("questa versione non ha il collegamento al programma di "
+                                   "videoscrittura."));
+#endif
+        if (lines.empty()) {
+            meter.done();
+            return fail(QStringLiteral("la trascrizione \"%1\" non contiene testo.").arg(*doc));
+        }
+        rows = align::AlignRecording(*recording, lines, [&](align::AlignStage stage, double f) {
+            meter.show((stage == align::AlignStage::Reading
+                            ? QStringLiteral("Lettura della registrazione...")
+                            : QStringLiteral("Allineamento di %1 righe...").arg(lines.size())) +
+                       percent(f));
+            return true;
+        });
+    } catch (const std::exception& e) {
+        meter.done();
+        return fail(QString::fromUtf8(e.what()));
+    }
+    meter.done();
+
+    const QList<QByteArray> scrambled = align::ScrambledSyncRows(rows, lines, video);
+    if (QFileInfo::exists(*out) && !force)
+        return fail(QStringLiteral("il file di sincronizzazione \"%1\" è comparso nel frattempo: "
+                                   "non lo sostituisco senza --force.")
+                        .arg(*out));
+    QString error;
+    if (!SaveScrambledLines(*out, scrambled, &error))
+        return fail(QStringLiteral("impossibile scrivere \"%1\": %2").arg(*out, error));
+
+    int low = 0;
+    for (const align::LinePlacement& row : rows)
+        low += row.low;
+    std::printf(
+        "%s\n",
+        qPrintable(QStringLiteral("Righe sincronizzate: %1 in %2").arg(rows.size()).arg(*out)));
+    if (low > 0) {
+        std::printf(
+            "%s\n",
+            qPrintable(QStringLiteral("Righe da verificare (affidabilità bassa): %1").arg(low)));
+        for (const align::LinePlacement& row : rows)
+            if (row.low)
+                std::printf("  %s  %s\n", qPrintable(clock(row.seconds)),
+                            qPrintable(lines[row.line].text.simplified()));
+    }
+    return 0;
+}
