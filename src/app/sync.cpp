@@ -74,12 +74,24 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         }
         return;
     }
+    // Only the main text is synced: a line in a header, a footer or a
+    // footnote records nothing, and the caret goes on as after a capture.
+    if (!WordApp->selectionInMainStory()) {
+        if (WS.SyncRequested) {
+            WS.SyncRequested = false;
+            SendKeyStroke(vk::Down, 0, true);
+            SendKeyStroke(vk::Home, 0, true);
+        }
+        return;
+    }
     if ((WS.LastSyncStart == WS.SelStart && WS.LastSyncEnd == WS.SelEnd) ||
         WS.SelEnd - WS.SelStart <= 2)
         WS.SyncRequested = false;
     if (WS.CursorIndicatorActive) {
+        // Where the word processor cannot tell (nothing on screen), the
+        // indicator keeps its place.
         const WordRect rect = WordApp->rangeScreenRect(WordApp->selectionRange());
-        if (w_.FormShape)
+        if (w_.FormShape && rect.height > 0)
             w_.FormShape->move(rect.left - 40, rect.top);
         if (!atRest)
             SendKeyStroke(vk::Home, 0, true);
@@ -89,6 +101,7 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     if (!WS.SyncRequested)
         return;
     WS.SyncRequested = false;
+    QString warning;
     if (WS.MediaKind == kSoloAudio) {
         if (WS.MediaOpen) {
             WS.SyncLines.append(
@@ -97,8 +110,7 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
             if (w_.FormCtrlRowSync)
                 w_.FormCtrlRowSync->AddRow(CleanRowText(WordApp->selectionText(), 1));
         } else {
-            dialogs().message(this, QStringLiteral("Attenzione! Flusso Audio Non Attivo."),
-                              QStringLiteral("Verbalux"), MsgIcon::None);
+            warning = QStringLiteral("Attenzione! Flusso Audio Non Attivo.");
         }
     } else if (WS.MediaKind == kAudioVideo) {
         VideoGraph* graph = Graph();
@@ -109,8 +121,7 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
             if (w_.FormCtrlRowSync)
                 w_.FormCtrlRowSync->AddRow(WordApp->selectionText());
         } else {
-            dialogs().message(this, QStringLiteral("Attenzione! Flusso Video Non Attivo."),
-                              QStringLiteral("Verbalux"), MsgIcon::None);
+            warning = QStringLiteral("Attenzione! Flusso Video Non Attivo.");
         }
     }
     const WordRange span = WordApp->selectionRange();
@@ -120,6 +131,10 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     SendKeyStroke(vk::Home, 0, true);
     WS.LastSyncStart = WS.SelStart;
     WS.LastSyncEnd = WS.SelEnd;
+    // A message box runs its own event loop, in which the keys above and their
+    // reports run: it comes once the line is highlighted and the report done.
+    if (!warning.isEmpty())
+        dialogs().message(this, warning, QStringLiteral("Verbalux"), MsgIcon::None);
 }
 
 void TfrmMain::SaveSyncLines() {
