@@ -12,6 +12,7 @@
 #include "app/WorkState.h"
 #include "vis/circle_vis.h"
 #include "vis/osc_vis.h"
+#include "widgets/PositionBar.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -47,25 +48,16 @@ class TfrmVideoInterventi;
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
 
+// Where an unreadable sync file is kept before the program replaces it:
+// "<path>.errato", or "<path>.erratoN" with the first N from 2 that is free.
+QString KeepAsideName(const QString& path);
+
 // Replaces tabs, an LF before a CR, and CRs by `width` spaces each.
 QString CleanRowText(QString text, uint8_t width);
 
 // The two columns of an intervention's row, "Intervento;Momento", split two
 // characters before the label's first colon.
 QString InterventionRowText(const QString& label);
-
-// What moved the position slider.
-enum class TScrollCode {
-    scLineUp,
-    scLineDown,
-    scPageUp,
-    scPageDown,
-    scPosition,
-    scTrack,
-    scTop,
-    scBottom,
-    scEndScroll,
-};
 
 class TfrmMain : public QWidget, public WordApplicationEvents {
     Q_OBJECT
@@ -164,8 +156,8 @@ public:
     void btnCancellaRigaEvidenziataClick();
     void btnCtrlRigheClick();
     void dxfTimerRicaricaRigheEndOfTime();
-    // Writes SyncLines to the sync file; throws when it cannot.
-    void SaveSyncLines();
+    // Writes `lines` as the whole sync file; throws when it cannot.
+    void SaveSyncLines(const QList<QByteArray>& lines);
 
     // --- the bar's menu, the About box and updates (menu.cpp)
     void mnuSempreinPrimoPianoClick();
@@ -263,6 +255,16 @@ private:
     // Holds the pointer on "Sincronizza" again (Confine, then Centre).
     void LockPointerOnSync();
     void SetSyncLed(bool lit);
+    // The rows in memory (SyncLines) and the review lists, always in step (sync.cpp).
+    // Makes `lines`, when they are well-formed sync lines, the rows held, each
+    // listed with its text in the document.
+    void HoldSyncRows(const QList<QByteArray>& lines);
+    // Adds well-formed `lines` to the rows held and to the lists; false, with
+    // nothing added, when one is not a sync record.
+    bool AddSyncRows(const QList<QByteArray>& lines);
+    // Rows appended to the sync file from outside since it was last read or
+    // written join the rows held.
+    void TakeInOutsideRows();
     QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
 
     Platform platform_;
@@ -274,6 +276,10 @@ private:
     bool terminated_ = false;
     // The selection of the previous selection report.
     WordRange lastReport_{-1, -1};
+    // The sync file's lines as this program last read or wrote them.
+    QList<QByteArray> syncOnDisk_;
+    // The sync file did not read well: it is kept aside before it is replaced.
+    bool syncFileUnreadable_ = false;
     bool closed_ = false;
 };
 
