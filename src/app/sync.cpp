@@ -113,12 +113,24 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         }
         return;
     }
+    // Only the main text is synced: a line in a header, a footer or a
+    // footnote records nothing, and the caret goes on as after a capture.
+    if (!WordApp->selectionInMainStory()) {
+        if (WS.SyncRequested) {
+            WS.SyncRequested = false;
+            SendKeyStroke(vk::Down, 0, true);
+            SendKeyStroke(vk::Home, 0, true);
+        }
+        return;
+    }
     if ((WS.LastSyncStart == WS.SelStart && WS.LastSyncEnd == WS.SelEnd) ||
         WS.SelEnd - WS.SelStart <= 2)
         WS.SyncRequested = false;
     if (WS.CursorIndicatorActive) {
+        // Where the word processor cannot tell (nothing on screen), the
+        // indicator keeps its place.
         const WordRect rect = WordApp->rangeScreenRect(WordApp->selectionRange());
-        if (w_.FormShape)
+        if (w_.FormShape && rect.height > 0)
             w_.FormShape->move(rect.left - 40, rect.top);
         if (!atRest)
             SendKeyStroke(vk::Home, 0, true);
@@ -128,6 +140,7 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     if (!WS.SyncRequested)
         return;
     WS.SyncRequested = false;
+    QString warning;
     // A row joins the rows held only once it is on disk, after every row the file
     // holds.
     auto record = [this](int64_t position, const QString& text) {
@@ -143,16 +156,14 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         if (WS.MediaOpen) {
             record(SliderPosition->value(), CleanRowText(WordApp->selectionText(), 1));
         } else {
-            dialogs().message(this, QStringLiteral("Attenzione! Flusso Audio Non Attivo."),
-                              QStringLiteral("Verbalux"), MsgIcon::None);
+            warning = QStringLiteral("Attenzione! Flusso Audio Non Attivo.");
         }
     } else if (WS.MediaKind == kAudioVideo) {
         VideoGraph* graph = Graph();
         if (graph && graph->state() == GraphState::Running) {
             record(graph->hasSeeking() ? graph->currentPosition() : 0, WordApp->selectionText());
         } else {
-            dialogs().message(this, QStringLiteral("Attenzione! Flusso Video Non Attivo."),
-                              QStringLiteral("Verbalux"), MsgIcon::None);
+            warning = QStringLiteral("Attenzione! Flusso Video Non Attivo.");
         }
     }
     const WordRange span = WordApp->selectionRange();
@@ -162,6 +173,10 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     SendKeyStroke(vk::Home, 0, true);
     WS.LastSyncStart = WS.SelStart;
     WS.LastSyncEnd = WS.SelEnd;
+    // A message box runs its own event loop, in which the keys above and their
+    // reports run: it comes once the line is highlighted and the report done.
+    if (!warning.isEmpty())
+        dialogs().message(this, warning, QStringLiteral("Verbalux"), MsgIcon::None);
 }
 
 void TfrmMain::SaveSyncLines(const QList<QByteArray>& lines) {

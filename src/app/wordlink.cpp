@@ -58,8 +58,10 @@ void TfrmMain::DisconnectWord() {
         // A word processor that went away cannot be told anything more.
     }
     // The link is released even when the word processor failed part-way, so
-    // the next open links a fresh instance instead of leaving sync dead.
+    // the next open links a fresh instance instead of leaving sync dead; its
+    // window goes with it.
     WordApp.reset();
+    WS.WordWindow = 0;
     if (wordEnded_) {
         wordEnded_ = false;
         for (QToolButton* b : {btnCaricaRighe, btnCancellaRigaEvidenziata, btnCtrlRighe})

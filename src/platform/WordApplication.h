@@ -99,6 +99,10 @@ public:
     // one character after it ("\n" at a paragraph's end, empty at the very end).
     virtual QString selectionText() = 0;
     virtual WordRange selectionRange() = 0;
+    // Whether the selection lies in the document's main text (its body and
+    // tables), whose offsets the sync rows record; not in a header, a footer,
+    // a footnote or a text frame, whose offsets count from their own start.
+    virtual bool selectionInMainStory() = 0;
 
     // HighlightColorIndex := index (7 yellow), one undoable edit.
     virtual void setHighlightColorIndex(const WordRange& range, int index) = 0;

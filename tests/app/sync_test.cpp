@@ -155,6 +155,29 @@ TEST_F(Sync, CaptureRecordsHighlightsAndMovesToTheNextLine) {
     EXPECT_TRUE(fake.dialogs.messages.empty());
 }
 
+// A line in a header, a footer or a footnote is not part of the main text,
+// whose offsets the rows hold: a press there records nothing and the caret
+// goes on; back in the text the next press records.
+TEST_F(Sync, LinesOutsideTheMainTextRecordNothingAndTheCaretGoesOn) {
+    TfrmMain& m = openWithDocument();
+    m.btnPlayClick();
+    fake.audio->advance(1500);
+    word->outsideMainStory = true;
+    caretAt(7);
+    press();
+    EXPECT_TRUE(fileRows().isEmpty());
+    EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+    EXPECT_TRUE(word->highlights.empty());
+    EXPECT_FALSE(m.WS.SyncRequested);
+    EXPECT_EQ(word->selStart, 28) << "on to the next line with text";
+
+    word->outsideMainStory = false;
+    caretAt(7);
+    press();
+    EXPECT_EQ(fileRows(), QList<QByteArray>{"1500,=7,=26"});
+    EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}}));
+}
+
 TEST_F(Sync, EmptyLinesAreSkippedUpToTheEndOfTheDocument) {
     TfrmMain& m = openWithDocument();
     m.btnPlayClick();

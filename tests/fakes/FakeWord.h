@@ -34,6 +34,8 @@ struct WordState {
     // Throw WordError from every call once set (the office went away).
     bool broken = false;
     WordWindowHandle window = 0x4242;
+    // The selection is in a header, a footer or a footnote.
+    bool outsideMainStory = false;
 };
 
 class FakeWord : public WordApplication {
@@ -104,6 +106,10 @@ public:
     WordRange selectionRange() override {
         check("selectionRange");
         return {s_.selStart, s_.selEnd};
+    }
+    bool selectionInMainStory() override {
+        check("selectionInMainStory");
+        return !s_.outsideMainStory;
     }
     void setHighlightColorIndex(const WordRange& r, int) override {
         check("highlight");

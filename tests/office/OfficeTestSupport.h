@@ -3,14 +3,19 @@
 // test time by the office's own converter, an event recorder, and a wait that
 // keeps the Qt event loop turning.
 
+#include "fakes/TestPlatform.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/OfficeWordApplication.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -24,8 +29,9 @@
 
 namespace verbalux::officetest {
 
-// Starts converting paragraphs (one per line of a UTF-8 text) into a Word
-// document at dir/name.doc, with a throw-away profile of its own.
+// Starts converting a document into Word's format beside it (dir/name.doc),
+// with a throw-away profile of its own: paragraphs (one per line of a UTF-8
+// text), or a flat ODF text (.fodt) the test wrote.
 class DocConversion {
 public:
     DocConversion(const QString& dir, const QString& name, const QStringList& paragraphs)
@@ -36,17 +42,14 @@ public:
             throw std::runtime_error("cannot write the test text");
         f.write(paragraphs.join(QLatin1Char('\n')).toUtf8());
         f.close();
-        const QString profile = dir + QStringLiteral("/convert-profile-") + name;
-        office::OfficeProcess::seedProfile(profile);
-        process_.setProgram(QStringLiteral("soffice"));
-        process_.setArguments({QStringLiteral("-env:UserInstallation=") +
-                                   QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
-                               QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                               QStringLiteral("--infilter=Text (encoded):UTF8,LF,,"),
-                               QStringLiteral("--convert-to"), QStringLiteral("doc"),
-                               QStringLiteral("--outdir"), dir, txt});
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start();
+        start(dir, name, txt, QStringLiteral("--infilter=Text (encoded):UTF8,LF,,"));
+    }
+
+    explicit DocConversion(const QString& source) {
+        const QFileInfo info(source);
+        doc_ = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+               QStringLiteral(".doc");
+        start(info.absolutePath(), info.completeBaseName(), source, {});
     }
 
     // The document's path once it is written.
@@ -58,6 +61,23 @@ public:
     }
 
 private:
+    void start(const QString& dir, const QString& name, const QString& source,
+               const QString& filter) {
+        const QString profile = dir + QStringLiteral("/convert-profile-") + name;
+        office::OfficeProcess::seedProfile(profile);
+        QStringList args = {QStringLiteral("-env:UserInstallation=") +
+                                QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+                            QStringLiteral("--headless"), QStringLiteral("--norestore")};
+        if (!filter.isEmpty())
+            args << filter;
+        args << QStringLiteral("--convert-to") << QStringLiteral("doc")
+             << QStringLiteral("--outdir") << dir << source;
+        process_.setProgram(QStringLiteral("soffice"));
+        process_.setArguments(args);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start();
+    }
+
     QString doc_;
     QProcess process_;
 };
@@ -70,6 +90,56 @@ inline std::function<std::unique_ptr<WordApplication>()> HeadlessWord(const QStr
         options.profileDir = profile;
         return std::make_unique<OfficeWordApplication>(options);
     };
+}
+
+// A transcript with what real ones hold besides plain paragraphs: a table of
+// speakers and their words, a header with the page number, a footer with a
+// date, a footnote, fields in the body, an inline picture, a manual line break
+// and tabs. Written as flat ODF XML; `body` is the text:p/table:table markup.
+inline QString WriteFlatText(const QString& path, const QString& body) {
+    QImage logo(24, 24, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:automatic-styles>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"
+    fo:margin-top="1.5cm" fo:margin-bottom="1.5cm" fo:margin-left="2cm" fo:margin-right="2cm"/>
+   <style:header-style/><style:footer-style/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1">
+   <style:header><text:p>Consiglio comunale, pagina <text:page-number text:select-page="current">1</text:page-number></text:p></style:header>
+   <style:footer><text:p>Verbale del <text:date text:date-value="2026-12-13">13/12/2026</text:date></text:p></style:footer>
+  </style:master-page>
+ </office:master-styles>
+ <office:body><office:text>
+)");
+    xml += QString(body).replace(
+        QStringLiteral("@LOGO@"),
+        QStringLiteral(
+            R"(<draw:frame draw:name="logo" text:anchor-type="as-char" svg:width="0.6cm" svg:height="0.6cm"><draw:image><office:binary-data>)") +
+            QString::fromLatin1(png.toBase64()) +
+            QStringLiteral("</office:binary-data></draw:image></draw:frame>"));
+    xml += QStringLiteral("\n </office:text></office:body>\n</office:document>\n");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the test document");
+    f.write(xml.toUtf8());
+    return path;
 }
 
 // Records the events in order; optionally runs something inside the
@@ -145,6 +215,32 @@ inline bool pumpUntil(const std::function<bool()>& pred, int ms = 5000) {
 inline void pump() {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// The bar with in-memory media and dialogs around the real office (its
+// profile in dir).
+inline ProgramWindows BarWithOffice(fakes::TestPlatform& fake, const QTemporaryDir& dir,
+                                    Dialogs* dialogs = nullptr, bool headless = true) {
+    Platform platform = fake.make();
+    if (dialogs)
+        platform.dialogs = dialogs;
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    platform.createWordApplication = [profile, headless]() -> std::unique_ptr<WordApplication> {
+        OfficeOptions options;
+        options.headless = headless;
+        options.profileDir = profile;
+        return std::make_unique<OfficeWordApplication>(options);
+    };
+    return CreateWindows(std::move(platform));
+}
+
+// An empty recording beside the document, known to the in-memory player.
+inline QString RecordingFor(fakes::TestPlatform& fake, const QString& doc) {
+    QString mp3 = doc;
+    mp3.replace(QRegularExpression(QStringLiteral("\\.doc$")), QStringLiteral(".mp3"));
+    QFile(mp3).open(QIODevice::WriteOnly);
+    fake.audioMedia[mp3] = {600000, 44100, 128, true};
+    return mp3;
 }
 
 } // namespace verbalux::officetest

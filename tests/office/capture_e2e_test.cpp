@@ -4,12 +4,21 @@
 // reopen and capture at once, which appends to the saved rows.
 
 #include "OfficeTestSupport.h"
+#include "codec/Crypt32.h"
+#include "codec/Records.h"
 #include "fakes/TestPlatform.h"
+#include "platform/qt/QtDialogs.h"
 #include "windows/UnitCtrlRowSync.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace verbalux {
@@ -17,6 +26,23 @@ namespace {
 
 using namespace officetest;
 using namespace fakes;
+
+std::vector<SyncRecord> Rows(const TfrmMain& m) {
+    std::vector<SyncRecord> rows;
+    for (const QByteArray& line : m.WS.SyncLines)
+        rows.push_back(*ParseSyncRecord(UnscrambleLine(line, kSyncFileKey)));
+    return rows;
+}
+
+// Presses "Sincronizza" and lets the capture and the keys after it run.
+::testing::AssertionResult Capture(TfrmMain& m) {
+    const qsizetype before = m.WS.SyncLines.size();
+    m.BtnSincClick();
+    if (!pumpUntil([&] { return m.WS.SyncLines.size() > before; }))
+        return ::testing::AssertionFailure() << "no row after row " << before;
+    pump();
+    return ::testing::AssertionSuccess();
+}
 
 class CaptureRoundTrip : public ::testing::Test {
 protected:
@@ -121,6 +147,115 @@ TEST_F(CaptureRoundTrip, ReopenAndCaptureAppendsToTheSavedRows) {
     EXPECT_EQ(review->item(0)->text(), QStringLiteral("Relatore: il punto riguarda il bilancio."));
     EXPECT_EQ(w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync->count(), 4);
     EXPECT_EQ(m.WS.SyncLines.size(), 4);
+}
+
+// With the text-cursor indicator on, every capture is followed by Home, Down,
+// Home: on a long wrapped paragraph the rows still follow one another, one
+// display line each, none skipped.
+TEST(CaptureLines, IndicatorOnCapturesConsecutiveLinesOfAWrappedParagraph) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString title = QStringLiteral("Verbale della seduta.");
+    const QString speech =
+        QStringLiteral("ROSSI. Sulla delibera in esame la commissione ha già espresso un parere "
+                       "favorevole, però restano da chiarire le conseguenze per il bilancio. ")
+            .repeated(6)
+            .trimmed();
+    DocConversion conversion(dir.path(), QStringLiteral("seduta"), {title, speech});
+    TestPlatform fake;
+    const QString mp3 = RecordingFor(fake, conversion.wait());
+    ProgramWindows w = BarWithOffice(fake, dir);
+    TfrmMain& m = *w.frmMain;
+    m.ImpostaFileAttuale(mp3);
+    ASSERT_NE(m.WordApp, nullptr) << fake.dialogs.texts().join("|").toStdString();
+    pump();
+    m.mnuVisIndicatoreCursoreTesto->trigger();
+    ASSERT_TRUE(m.WS.CursorIndicatorActive);
+    m.btnPlayClick();
+    for (int i = 0; i < 5; ++i) {
+        fake.audio->advance(1000);
+        ASSERT_TRUE(Capture(m));
+    }
+    EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
+
+    const std::vector<SyncRecord> rows = Rows(m);
+    ASSERT_EQ(rows.size(), 5u);
+    const int64_t from = title.size() + 1;
+    EXPECT_EQ(rows[0].start, from) << "the first row is the paragraph's first line";
+    auto* word = dynamic_cast<OfficeWordApplication*>(m.WordApp.get());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_GT(rows[i].end - rows[i].start, 20) << "row " << i << " is a whole display line";
+        EXPECT_LE(rows[i].end, from + speech.size());
+        if (i > 0) {
+            EXPECT_EQ(rows[i].start, rows[i - 1].end) << "row " << i << " follows row " << i - 1;
+        }
+        EXPECT_EQ(word->highlightColorIndex({int32_t(rows[i].start), int32_t(rows[i].end)}), 7)
+            << "row " << i;
+    }
+    m.ChiudeTutto();
+}
+
+// "Attenzione! Flusso Audio Non Attivo." in a real message box: its own event
+// loop runs the keys after the capture and their reports, yet the line
+// reported turns yellow and the caret goes on to the next line.
+TEST(CaptureLines, LineTurnsYellowWhileTheStreamMessageRunsItsOwnLoop) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList paragraphs = {
+        QStringLiteral("Presidente: dichiaro aperta la seduta."),
+        QStringLiteral("Relatore: il punto riguarda il bilancio."),
+        QStringLiteral("Consigliere: chiedo la parola."),
+    };
+    DocConversion conversion(dir.path(), QStringLiteral("seduta"), paragraphs);
+    TestPlatform fake;
+    const QString mp3 = RecordingFor(fake, conversion.wait());
+    QtDialogs dialogs;
+    ProgramWindows w = BarWithOffice(fake, dir, &dialogs);
+    TfrmMain& m = *w.frmMain;
+    m.ImpostaFileAttuale(mp3);
+    ASSERT_NE(m.WordApp, nullptr);
+    pump();
+    const int32_t second = paragraphs[0].size() + 1;
+    const int32_t third = second + paragraphs[1].size() + 1;
+    ASSERT_EQ(m.WordApp->selectionStart(), second);
+    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.btnPlayClick();
+    m.btnStopClick();
+    ASSERT_FALSE(m.WS.MediaOpen);
+
+    // Inside the box: once a report of the caret put back at a line start has
+    // come in, the user presses OK.
+    QString shown;
+    bool collapsedInside = false;
+    QTimer user;
+    user.setInterval(20);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        collapsedInside |= m.WS.SelStart == m.WS.SelEnd;
+        if (collapsedInside || waited.elapsed() > 10000) {
+            user.stop();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    user.start();
+    m.BtnSincClick();
+    ASSERT_TRUE(pumpUntil([&] { return !user.isActive(); }, 15000));
+    EXPECT_EQ(shown, QStringLiteral("Attenzione! Flusso Audio Non Attivo."));
+    EXPECT_TRUE(collapsedInside) << "the keys ran inside the box's loop";
+    pump();
+    auto* word = dynamic_cast<OfficeWordApplication*>(m.WordApp.get());
+    EXPECT_EQ(word->highlightColorIndex({second, third - 1}), 7);
+    EXPECT_TRUE(pumpUntil([&] { return m.WordApp->selectionStart() == third; }))
+        << m.WordApp->selectionStart();
+    EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+    EXPECT_EQ(m.WS.LastSyncStart, second);
+    EXPECT_EQ(m.WS.LastSyncEnd, third - 1);
+    m.ChiudeTutto();
 }
 
 } // namespace

@@ -7,13 +7,13 @@
 #include "platform/office/TextIndex.h"
 #include "platform/office/Uno.h"
 
+#include <com/sun/star/accessibility/AccessibleRole.hpp>
 #include <com/sun/star/accessibility/XAccessible.hpp>
 #include <com/sun/star/accessibility/XAccessibleComponent.hpp>
 #include <com/sun/star/accessibility/XAccessibleContext.hpp>
-#include <com/sun/star/awt/DeviceInfo.hpp>
+#include <com/sun/star/accessibility/XAccessibleText.hpp>
 #include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
-#include <com/sun/star/awt/XDevice.hpp>
 #include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
@@ -29,6 +29,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
@@ -44,14 +45,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QObject>
-#include <QPoint>
 #include <QRect>
 #include <QSocketNotifier>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -138,12 +137,18 @@ struct OfficeWordApplication::Impl {
     struct Known {
         bool valid = false;
         bool pending = false; // set by us, not yet shown by the office
+        bool mainStory = true;
         WordRange range;
         QString text;
     } known;
     bool setterReportPending = false;
     bool flushPosted = false;
     bool controllersLocked = false;
+
+    // The document view's accessible content and the paragraph that held the
+    // caret last, for the caret's box on the screen.
+    Reference<css::accessibility::XAccessibleContext> documentView;
+    Reference<css::accessibility::XAccessibleContext> caretParagraph;
 
     // One cursor, reused, for the spans highlighted by offsets.
     Reference<css::text::XTextCursor> spanCursor;
@@ -171,7 +176,7 @@ struct OfficeWordApplication::Impl {
         if (!link.model.is())
             throw WordError("no document is open in the word processor");
         if (gate->textChanged.exchange(false)) {
-            guarded("text", [&] { index.build(text); });
+            guarded("text", [&] { buildIndex(); });
             known.valid = false;
         }
         return call;
@@ -260,16 +265,24 @@ struct OfficeWordApplication::Impl {
 
     // --- selection -----------------------------------------------------------
 
-    int32_t offsetOf(const Reference<css::text::XTextRange>& position) {
+    // The main text's offset of a position; outside it (a header, a footer,
+    // a footnote), counted from the start of its own text, as Word counts a
+    // story.
+    int32_t offsetOf(const Reference<css::text::XTextRange>& position, bool* inMainStory) {
         try {
+            *inMainStory = true;
             return index.offsetOf(position);
         } catch (const css::lang::IllegalArgumentException&) {
-            // Outside the body text (a table cell, a header): counted from the
-            // start of its own text, as Word counts a story.
+            *inMainStory = false;
             const auto c = position->getText()->createTextCursorByRange(position);
             c->gotoStart(true);
             return c->getString().getLength();
         }
+    }
+
+    void buildIndex() {
+        const Reference<css::text::XTextTablesSupplier> tables(link.model, UNO_QUERY);
+        index.build(text, tables.is() && tables->getTextTables()->hasElements());
     }
 
     const Known& readSelection() {
@@ -277,7 +290,7 @@ struct OfficeWordApplication::Impl {
             return known;
         gate->selectionMoved = false;
         unlockView();
-        const int32_t start = offsetOf(viewCursor->getStart());
+        const int32_t start = offsetOf(viewCursor->getStart(), &known.mainStory);
         const rtl::OUString selected = viewCursor->getString();
         known.range = {start, start + selected.getLength()};
         known.text = toQString(selected);
@@ -289,6 +302,7 @@ struct OfficeWordApplication::Impl {
         start = std::clamp(start, 0, index.length());
         end = std::clamp(end, start, index.length());
         known.range = {start, end};
+        known.mainStory = true;
         known.text = index.text().mid(start, end - start);
         known.valid = true;
         known.pending = true;
@@ -344,31 +358,109 @@ struct OfficeWordApplication::Impl {
         link.model->unlockControllers();
     }
 
-    // The span [start, end) in spanCursor.
-    const Reference<css::beans::XPropertySet>& span(const WordRange& range) {
-        index.place(spanCursor, range.start, range.end);
-        return spanProperties;
+    // The span [start, end): in spanCursor in the body, else in a cursor of
+    // its table cell.
+    Reference<css::beans::XPropertySet> span(const WordRange& range) {
+        if (index.place(spanCursor, range.start, range.end))
+            return spanProperties;
+        return Reference<css::beans::XPropertySet>(index.cursor(range.start, range.end),
+                                                   UNO_QUERY_THROW);
     }
 
-    // The caret's place and the visible area, in twips of the document's
-    // coordinates, with the zoom in percent, from the view's saved data
-    // ("caretLeft;caretTop;zoom;visLeft;visTop;visRight;visBottom;...").
-    struct CaretView {
-        QPoint caret;
-        QRect visible;
-        int zoom = 100;
-    };
-    CaretView caretView() {
-        rtl::OUString data;
-        link.controller->getViewData() >>= data;
-        const QStringList f = toQString(data).split(QLatin1Char(';'));
-        CaretView v;
-        if (f.size() < 7)
-            return v;
-        v.caret = QPoint(f[0].toInt(), f[1].toInt());
-        v.zoom = std::max(1, f[2].toInt());
-        v.visible = QRect(QPoint(f[3].toInt(), f[4].toInt()), QPoint(f[5].toInt(), f[6].toInt()));
-        return v;
+    // The caret's box on the screen, from the accessible paragraph that holds
+    // it: the one found last (the caret mostly moves within a paragraph), else
+    // a search of the document view's visible content.
+    std::optional<QRect> caretBox() {
+        namespace a11y = css::accessibility;
+        const auto boxIn =
+            [](const Reference<a11y::XAccessibleContext>& context) -> std::optional<QRect> {
+            const Reference<a11y::XAccessibleText> text(context, UNO_QUERY);
+            if (!text.is())
+                return std::nullopt;
+            sal_Int32 at = text->getCaretPosition();
+            if (at < 0)
+                return std::nullopt;
+            // After the last character there is no box: take the last one's
+            // right edge.
+            const sal_Int32 count = text->getCharacterCount();
+            css::awt::Rectangle box;
+            if (at < count) {
+                box = text->getCharacterBounds(at);
+            } else if (count > 0) {
+                box = text->getCharacterBounds(count - 1);
+                box.X += box.Width;
+            } else {
+                const Reference<a11y::XAccessibleComponent> c(context, UNO_QUERY_THROW);
+                box = c->getBounds();
+                box.X = box.Y = 0;
+            }
+            const css::awt::Point origin =
+                Reference<a11y::XAccessibleComponent>(context, UNO_QUERY_THROW)
+                    ->getLocationOnScreen();
+            return QRect(origin.X + box.X, origin.Y + box.Y, box.Width, box.Height);
+        };
+        try {
+            if (caretParagraph.is())
+                if (auto box = boxIn(caretParagraph))
+                    return box;
+        } catch (const css::uno::RuntimeException&) {
+            // Scrolled out of view and disposed: search again.
+        }
+        caretParagraph.clear();
+        if (!documentView.is()) {
+            const Reference<a11y::XAccessible> window(link.frame->getComponentWindow(), UNO_QUERY);
+            if (!window.is())
+                return std::nullopt;
+            int budget = 64;
+            documentView = findRole(window->getAccessibleContext(),
+                                    a11y::AccessibleRole::DOCUMENT_TEXT, 6, budget);
+            if (!documentView.is())
+                return std::nullopt;
+        }
+        int budget = 400;
+        caretParagraph = findCaret(documentView, 4, budget);
+        if (!caretParagraph.is())
+            return std::nullopt;
+        return boxIn(caretParagraph);
+    }
+
+    static Reference<css::accessibility::XAccessibleContext>
+    findRole(const Reference<css::accessibility::XAccessibleContext>& context, sal_Int16 role,
+             int depth, int& budget) {
+        if (!context.is() || --budget < 0)
+            return {};
+        if (context->getAccessibleRole() == role)
+            return context;
+        if (depth == 0)
+            return {};
+        const sal_Int32 n = context->getAccessibleChildCount();
+        for (sal_Int32 i = 0; i < n && budget > 0; ++i)
+            if (const auto child = context->getAccessibleChild(i); child.is())
+                if (auto found = findRole(child->getAccessibleContext(), role, depth - 1, budget);
+                    found.is())
+                    return found;
+        return {};
+    }
+
+    // The context under `context` whose text holds the caret.
+    static Reference<css::accessibility::XAccessibleContext>
+    findCaret(const Reference<css::accessibility::XAccessibleContext>& context, int depth,
+              int& budget) {
+        const sal_Int32 n = context->getAccessibleChildCount();
+        for (sal_Int32 i = 0; i < n && --budget > 0; ++i) {
+            const auto child = context->getAccessibleChild(i);
+            if (!child.is())
+                continue;
+            const auto c = child->getAccessibleContext();
+            if (const Reference<css::accessibility::XAccessibleText> t{c, UNO_QUERY}; t.is()) {
+                if (t->getCaretPosition() >= 0)
+                    return c;
+            } else if (depth > 0) {
+                if (auto found = findCaret(c, depth - 1, budget); found.is())
+                    return found;
+            }
+        }
+        return {};
     }
 
     // --- events ----------------------------------------------------------------
@@ -464,13 +556,16 @@ struct OfficeWordApplication::Impl {
                 case vk::End:
                     lineCursor->gotoEndOfLine(shift);
                     break;
+                // From the end of a wrapped line selected to its end the
+                // caret sits at the start of the next line already: moving
+                // from there would skip a line, so a selection collapses to
+                // its start first.
                 case vk::Home:
+                    if (!shift)
+                        viewCursor->collapseToStart();
                     lineCursor->gotoStartOfLine(shift);
                     break;
                 case vk::Down:
-                    // From the end of a line selected to its end the caret
-                    // sits at the start of the next line already: moving
-                    // down from there would skip a line.
                     if (!shift)
                         viewCursor->collapseToStart();
                     screenCursor->goDown(1, shift);
@@ -584,6 +679,8 @@ struct OfficeWordApplication::Impl {
         selection.clear();
         undoManager.clear();
         window.clear();
+        documentView.clear();
+        caretParagraph.clear();
         link.model.clear();
         link.controller.clear();
         link.frame.clear();
@@ -740,7 +837,7 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
         d->undoManager = Reference<css::document::XUndoManagerSupplier>(link.model, UNO_QUERY_THROW)
                              ->getUndoManager();
         d->readOnly = readOnly;
-        d->index.build(d->text);
+        d->buildIndex();
         d->spanCursor = d->text->createTextCursor();
         d->spanProperties.set(d->spanCursor, UNO_QUERY_THROW);
         d->gate->textChanged = false;
@@ -781,12 +878,23 @@ WordRange OfficeWordApplication::selectionRange() {
     return guarded("selection", [&] { return d->readSelection().range; });
 }
 
+bool OfficeWordApplication::selectionInMainStory() {
+    d->requireDocument();
+    return guarded("selection", [&] { return d->readSelection().mainStory; });
+}
+
 QString OfficeWordApplication::selectionText() {
     const auto call = d->requireDocument();
     return guarded("selection", [&] {
         const auto& k = d->readSelection();
         if (k.range.start < k.range.end)
             return k.text;
+        if (!k.mainStory) {
+            const auto start = d->viewCursor->getStart();
+            const auto c = start->getText()->createTextCursorByRange(start);
+            c->goRight(1, true);
+            return toQString(c->getString());
+        }
         // As Word: an insertion point reads the character after it (the
         // paragraph break "\n" at a paragraph's end, nothing at the very end).
         if (k.range.start >= d->index.length())
@@ -819,8 +927,16 @@ void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int i
     const auto call = d->requireDocument();
     guarded("highlight", [&] {
         d->lockView();
-        d->span(range)->setPropertyValue(ascii("CharBackColor"),
-                                         css::uno::Any(kHighlightColours[index]));
+        // A span over several table cells is one edit all the same.
+        const auto pieces = d->index.pieces(range.start, range.end);
+        const bool several = pieces.size() > 1;
+        if (several)
+            d->undoManager->enterUndoContext(ascii("Evidenziazione"));
+        for (const auto& [from, to] : pieces)
+            d->span({from, to})
+                ->setPropertyValue(ascii("CharBackColor"), css::uno::Any(kHighlightColours[index]));
+        if (several)
+            d->undoManager->leaveUndoContext();
     });
 }
 
@@ -843,50 +959,29 @@ QString OfficeWordApplication::rangeText(const WordRange& range) {
     return d->index.text().mid(start, end - start);
 }
 
-// Best effort: the caret's place at the range's start (and end, for the
-// width) in the document's own coordinates, brought to the screen through the
-// visible area and the document window's place. The selection is put back.
+// Where the office draws the caret at the range's start (and end, for the
+// width), as its accessible text reports the character's box on the screen;
+// empty where the office shows no window (headless) or the range is not in
+// view. The selection is put back.
 WordRect OfficeWordApplication::rangeScreenRect(const WordRange& range) {
     const auto call = d->requireDocument();
     return guarded("position", [&] {
         d->unlockView();
         d->showSelection();
         const WordRange selected = d->readSelection().range;
-        const auto caretAt = [&](int32_t offset) {
-            d->viewCursor->gotoRange(asRange(d->index.cursor(offset, offset)), false);
-            return d->caretView();
-        };
-        const Impl::CaretView start = caretAt(range.start);
-        const Impl::CaretView end = caretAt(std::max(range.start, range.end));
+        d->viewCursor->gotoRange(asRange(d->index.cursor(range.start, range.start)), false);
+        const std::optional<QRect> start = d->caretBox();
+        std::optional<QRect> end;
+        if (start && range.end > range.start) {
+            d->viewCursor->gotoRange(asRange(d->index.cursor(range.end, range.end)), false);
+            end = d->caretBox();
+        }
         d->selection->select(css::uno::Any(asRange(d->index.cursor(selected.start, selected.end))));
-        if (start.visible.isEmpty())
+        if (!start)
             return WordRect{};
-        const Reference<css::awt::XWindow> docWindow = d->link.frame->getComponentWindow();
-        const css::awt::Rectangle box = docWindow->getPosSize();
-        double pixelsPerMeter = 96 / 0.0254;
-        if (const Reference<css::awt::XDevice> device{docWindow, UNO_QUERY}; device.is())
-            pixelsPerMeter = device->getInfo().PixelPerMeterX;
-        const double scale = start.zoom / 100.0 * pixelsPerMeter * 0.0254 / 1440.0; // per twip
-        css::awt::Point origin{box.X, box.Y};
-        if (const Reference<css::accessibility::XAccessible> a{docWindow, UNO_QUERY}; a.is())
-            if (const Reference<css::accessibility::XAccessibleComponent> c{
-                    a->getAccessibleContext(), UNO_QUERY};
-                c.is())
-                origin = c->getLocationOnScreen();
-        // Rulers sit above the text area; what the visible area leaves of the
-        // window's height is theirs.
-        const int top = std::max(0, box.Height - int(std::lround(start.visible.height() * scale)));
-        WordRect rect;
-        rect.left = origin.X + int(std::lround((start.caret.x() - start.visible.left()) * scale));
-        rect.top =
-            origin.Y + top + int(std::lround((start.caret.y() - start.visible.top()) * scale));
-        const int lineHeight = int(std::lround(240 * scale)); // 12 pt
-        rect.height = end.caret.y() > start.caret.y()
-                          ? int(std::lround((end.caret.y() - start.caret.y()) * scale)) + lineHeight
-                          : lineHeight;
-        rect.width = end.caret.y() == start.caret.y()
-                         ? int(std::lround((end.caret.x() - start.caret.x()) * scale))
-                         : int(std::lround((start.visible.right() - start.caret.x()) * scale));
+        WordRect rect{start->left(), start->top(), 0, start->height()};
+        if (end && end->top() == start->top())
+            rect.width = end->left() - start->left();
         return rect;
     });
 }

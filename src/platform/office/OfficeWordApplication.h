@@ -55,6 +55,7 @@ public:
     void setSelectionEnd(int32_t offset) override;
     QString selectionText() override;
     WordRange selectionRange() override;
+    bool selectionInMainStory() override;
 
     void setHighlightColorIndex(const WordRange& range, int index) override;
     QString rangeText(const WordRange& range) override;

@@ -1,12 +1,19 @@
 #pragma once
-// Word-style character offsets over a Writer text: the UTF-16 position in the
-// text as XTextRange::getString() spells it (a paragraph break is one "\n").
+// Word-style character offsets over a Writer document's main text: its body
+// with the text of its tables' cells, in reading order, as the body's
+// XTextRange::getString() spells it (a paragraph break and the end of a
+// table cell are one "\n" each). The offset of a position is the UTF-16
+// length of the main text before it. Headers, footers, footnotes and frames
+// are not part of it.
 //
-// The text is read once in segments of a few thousand characters; each
-// segment keeps an anchor in the document and its offset. An offset becomes a
-// document position by moving a cursor from the nearest anchor (cursor moves
-// count code points, so the count comes from the cached text); a position
-// becomes an offset by measuring the text from the nearest anchor before it.
+// The text is read in runs: a stretch of body paragraphs between tables, or
+// one cell. Each run is read in segments of a few thousand cursor moves, and
+// each segment keeps an anchor in the document and its offset. An offset
+// becomes a document position by moving a cursor from the nearest anchor
+// before it; a position becomes an offset by measuring the text from the
+// nearest anchor before it. Cursor moves count code points, and a field, a
+// footnote mark or a picture in the text is one move whatever its text
+// spells: such places are found when the index is built and counted apart.
 
 #include "platform/office/Uno.h"
 
@@ -18,46 +25,88 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace verbalux::office {
 
 class TextIndex {
 public:
-    void build(const Reference<css::text::XText>& text);
+    // `body` is the document's text; its tables are read when `withTables`.
+    void build(const Reference<css::text::XText>& body, bool withTables);
     void clear();
-    bool isBuilt() const { return text_.is(); }
+    bool isBuilt() const { return !runs_.empty(); }
 
-    // The whole text as the offsets count it.
+    // The whole main text as the offsets count it.
     const QString& text() const { return whole_; }
     int32_t length() const { return static_cast<int32_t>(whole_.size()); }
 
-    // A text cursor over [start, end] (offsets clamped to the text).
+    // A text cursor over [start, end] (offsets clamped to the text, the end
+    // to the run holding the start: a cell, or the body between tables).
     Reference<css::text::XTextCursor> cursor(int32_t start, int32_t end);
-    // Puts a cursor of this text over [start, end].
-    void place(const Reference<css::text::XTextCursor>& cursor, int32_t start, int32_t end);
-    // The offset of a collapsed range of this text; throws
-    // IllegalArgumentException for a position in another text (a table cell,
-    // a header).
+    // Puts a cursor of the body over [start, end]; false when start lies in a
+    // table cell (use cursor()).
+    bool place(const Reference<css::text::XTextCursor>& cursor, int32_t start, int32_t end);
+    // The main text's parts [from, to) falls into, one per run.
+    std::vector<std::pair<int32_t, int32_t>> pieces(int32_t from, int32_t to) const;
+    // The offset of a collapsed range of the main text; throws
+    // IllegalArgumentException for a position elsewhere (a header, a
+    // footnote).
     int32_t offsetOf(const Reference<css::text::XTextRange>& position);
 
-    // Code points in whole_[from, to): the cursor moves between the offsets.
-    int32_t codePoints(int32_t from, int32_t to) const;
+    // Cursor moves between the offsets.
+    int32_t moves(int32_t from, int32_t to) const;
 
 private:
+    struct Run {
+        Reference<css::text::XText> text;
+        Reference<css::text::XTextRangeCompare> compare;
+        int32_t start = 0;
+        int32_t end = 0;
+        bool inBody = true; // else a table cell
+    };
+    // A table cell's run, by the table's and the cell's names.
+    static QString cellKey(const QString& table, const QString& cell) {
+        return table + QLatin1Char('\x1f') + cell;
+    }
     struct Segment {
         int32_t offset = 0;
         Reference<css::text::XTextRange> anchor;
+        size_t run = 0;
     };
+    // A place where one cursor move spans `length` UTF-16 units of the text
+    // (a field's result, none for a picture) other than one code point.
+    struct Special {
+        int32_t offset = 0;
+        int32_t length = 0;
+    };
+
+    void walk(const Reference<css::text::XText>& text);
+    void addRun(const Reference<css::text::XText>& text,
+                const Reference<css::text::XTextRange>& from,
+                const Reference<css::text::XTextRange>& to, const QString& cell);
+    void findSpecials(const Reference<css::text::XTextRangeCompare>& compare,
+                      const Reference<css::text::XTextRange>& from,
+                      const Reference<css::text::XTextRange>& to, const QString& part,
+                      int32_t offset);
+    Reference<css::text::XTextCursor> cursorAt(const Segment& seg) const;
     size_t segmentAt(int32_t offset) const;
-    size_t segmentBefore(const Reference<css::text::XTextRange>& position);
+    size_t runAt(int32_t offset) const;
+    size_t segmentBefore(const std::vector<size_t>& candidates,
+                         const Reference<css::text::XTextRangeCompare>& compare,
+                         const Reference<css::text::XTextRange>& position);
+    int32_t codePoints(int32_t from, int32_t to) const;
     static void moveRight(const Reference<css::text::XTextCursor>& cursor, int32_t count,
                           bool expand);
 
-    Reference<css::text::XText> text_;
-    Reference<css::text::XTextRangeCompare> compare_;
+    Reference<css::text::XText> body_;
     QString whole_;
+    std::vector<Run> runs_;
     std::vector<Segment> segments_;
+    std::vector<Special> specials_;
+    // The body's segments, in document order, and the cells' runs.
+    std::vector<size_t> bodySegments_;
+    std::map<QString, size_t> cellRuns_;
     size_t hint_ = 0;
 };
 

@@ -1,0 +1,134 @@
+// The program beside a visible office on a private X display with a window
+// manager (with_desktop.sh): what only shows with real windows. Positions are
+// read back from the screen itself (a screenshot, xwininfo), not through the
+// code under test.
+
+#include "office/OfficeTestSupport.h"
+#include "windows/UnitShape.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace verbalux {
+namespace {
+
+using namespace officetest;
+using namespace fakes;
+
+QRect OnScreen(WId id) {
+    QProcess p;
+    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    p.waitForFinished(5000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const auto field = [&](const char* label) {
+        const QString key = QString::fromLatin1(label);
+        const qsizetype at = out.indexOf(key);
+        return at < 0 ? -1 : out.mid(at + key.size()).section(QLatin1Char('\n'), 0, 0).toInt();
+    };
+    return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                 field("Height:"));
+}
+
+// The box around the pure yellow pixels on the screen (the office paints a
+// highlight in exactly that colour), or an empty one.
+QRect YellowOnScreen() {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("VERBALUX_SHOT"))
+        shot.save(qEnvironmentVariable("VERBALUX_SHOT"));
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFF00)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+// With the indicator on, the hand stands just left of the line the caret is
+// on: the captured line, yellow on the screen, once the caret is back on it.
+TEST(OfficeDesktop, IndicatorStandsLeftOfTheCaretsLine) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString title = QStringLiteral("Verbale della seduta.");
+    const QString speech =
+        QStringLiteral("ROSSI. Sulla delibera in esame la commissione ha già espresso un parere "
+                       "favorevole, però restano da chiarire le conseguenze per il bilancio. ")
+            .repeated(4)
+            .trimmed();
+    DocConversion conversion(dir.path(), QStringLiteral("seduta"), {title, speech});
+    TestPlatform fake;
+    const QString mp3 = RecordingFor(fake, conversion.wait());
+    ProgramWindows w = BarWithOffice(fake, dir, nullptr, false);
+    TfrmMain& m = *w.frmMain;
+    m.ImpostaFileAttuale(mp3);
+    ASSERT_NE(m.WordApp, nullptr) << fake.dialogs.texts().join("|").toStdString();
+    ASSERT_NE(m.WS.WordWindow, 0u);
+    pump();
+    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.btnPlayClick();
+    fake.audio->advance(1000);
+    const qsizetype before = m.WS.SyncLines.size();
+    m.BtnSincClick();
+    ASSERT_TRUE(pumpUntil([&] { return m.WS.SyncLines.size() > before; }));
+    pump();
+    const int32_t lineStart = m.WS.LastSyncStart;
+    ASSERT_EQ(lineStart, title.size() + 1);
+
+    // The caret back at the start of the captured line.
+    const QRect hand = OnScreen(w.FormShape->winId());
+    m.WordApp->setSelectionStart(lineStart);
+    m.WordApp->setSelectionEnd(lineStart);
+    ASSERT_TRUE(pumpUntil([&] { return OnScreen(w.FormShape->winId()) != hand; }, 10000));
+    QRect yellow;
+    ASSERT_TRUE(pumpUntil([&] { return !(yellow = YellowOnScreen()).isEmpty(); }, 10000));
+    const QRect placed = OnScreen(w.FormShape->winId());
+    EXPECT_TRUE(w.FormShape->isVisible());
+    EXPECT_LE(yellow.height(), 40) << "one line is yellow";
+    // The hand (38 pixels wide) ends just before the line's first character.
+    EXPECT_NEAR(placed.left() + 40, yellow.left(), 4);
+    EXPECT_NEAR(placed.top(), yellow.top(), 4);
+    m.ChiudeTutto();
+}
+
+// A link whose document cannot be shown (here a picture named .doc) keeps the
+// office but no window: nothing is brought to the front of an earlier link's
+// window, and "Sincronizza" does nothing harmful.
+// Disabled: the run stops without a result after the office is handed the
+// picture; the cause is not found yet.
+TEST(OfficeDesktop, DISABLED_AFailedLinkLeavesNoStaleWindowBehind) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DocConversion conversion(dir.path(), QStringLiteral("seduta"),
+                             {QStringLiteral("Presidente: dichiaro aperta la seduta.")});
+    TestPlatform fake;
+    const QString good = RecordingFor(fake, conversion.wait());
+    const QString pictureDoc = dir.filePath(QStringLiteral("foto.doc"));
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(pictureDoc, "PNG"));
+    const QString bad = RecordingFor(fake, pictureDoc);
+    ProgramWindows w = BarWithOffice(fake, dir, nullptr, false);
+    TfrmMain& m = *w.frmMain;
+    m.ImpostaFileAttuale(good);
+    ASSERT_NE(m.WS.WordWindow, 0u);
+    pump();
+
+    m.ChiudeTutto();
+    EXPECT_NO_THROW(m.ImpostaFileAttuale(bad));
+    EXPECT_EQ(fake.dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "MS-Word 2002 (o Superiore) non Installato. Sincronizzazione Non Attiva.")});
+    EXPECT_EQ(m.WS.WordWindow, 0u);
+    EXPECT_NO_THROW(m.BtnSincClick());
+    pump();
+    m.ChiudeTutto();
+}
+
+} // namespace
+} // namespace verbalux

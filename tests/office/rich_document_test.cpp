@@ -1,0 +1,232 @@
+// Syncing a transcript that holds more than plain paragraphs, with the real
+// office: a table of speakers and their words, a header and a footer with
+// fields, a footnote, fields in the text, a picture, a manual line break and
+// a tab. Rows in the table sync like body lines; a line in a header or a
+// footnote records nothing. The offsets written read back to the same text
+// when the recording is opened again, and the yellow lands on that text.
+
+#include "OfficeTestSupport.h"
+#include "codec/Crypt32.h"
+#include "codec/Records.h"
+#include "platform/office/OfficeLink.h"
+#include "windows/UnitCtrlRowSync.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace verbalux {
+namespace {
+
+using namespace office;
+using namespace officetest;
+using namespace fakes;
+
+const char* const kBody =
+    R"(<text:p>Seduta del <text:date text:date-value="2026-12-13">13/12/2026</text:date>, pagina <text:page-number text:select-page="current">1</text:page-number> del verbale.</text:p>
+<text:p>Il presidente apre la seduta alle ore nove.</text:p>
+<table:table table:name="Interventi"><table:table-column table:number-columns-repeated="2"/>
+<table:table-row><table:table-cell office:value-type="string"><text:p>PRESIDENTE.</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Dichiaro aperta la seduta.</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>ROSSI.</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Chiedo la parola sull'ordine dei lavori.</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>BIANCHI.</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Concordo con il collega.<text:line-break/>Aggiungo una precisione.</text:p></table:table-cell></table:table-row>
+</table:table>
+<text:p>VERDI. Una nota<text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>Nota del segretario generale.</text:p></text:note-body></text:note> e un tab<text:tab/>nel mezzo.</text:p>
+<text:p>@LOGO@ Dopo il logo la seduta prosegue.</text:p>
+<text:p>Chiusa il <text:date text:date-value="2026-12-13">13/12/2026</text:date> alle ore dieci.</text:p>)";
+
+class RichDocument : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        DocConversion conversion(
+            WriteFlatText(dir.filePath(QStringLiteral("seduta.fodt")), QString::fromUtf8(kBody)));
+        mp3 = RecordingFor(fake, conversion.wait());
+        w = BarWithOffice(fake, dir);
+        open();
+    }
+    void TearDown() override { w.frmMain->ChiudeTutto(); }
+
+    TfrmMain& bar() { return *w.frmMain; }
+    OfficeWordApplication& word() { return dynamic_cast<OfficeWordApplication&>(*bar().WordApp); }
+    const OfficeLink& link() { return word().link(); }
+
+    void open() {
+        bar().ImpostaFileAttuale(mp3);
+        ASSERT_NE(bar().WordApp, nullptr) << fake.dialogs.texts().join("|").toStdString();
+        pump();
+    }
+
+    std::vector<SyncRecord> rows() {
+        std::vector<SyncRecord> out;
+        for (const QByteArray& line : bar().WS.SyncLines)
+            out.push_back(*ParseSyncRecord(UnscrambleLine(line, kSyncFileKey)));
+        return out;
+    }
+    QStringList reviewRows() {
+        QStringList out;
+        const QListWidget* list = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+
+    // Presses "Sincronizza" and lets the report and the keys after it run.
+    void press() {
+        bar().BtnSincClick();
+        pump();
+        pump();
+    }
+
+    // The caret put into a text of the document by the office itself, as a
+    // click would.
+    void caretInto(const Reference<css::text::XText>& text, const std::function<bool()>& arrived) {
+        const auto cursor =
+            Reference<css::text::XTextViewCursorSupplier>(link().controller, UNO_QUERY_THROW)
+                ->getViewCursor();
+        bar().WordApp->setSelectionStart(0);
+        bar().WordApp->setSelectionEnd(0);
+        pump();
+        ASSERT_TRUE(bar().WordApp->selectionInMainStory());
+        std::thread user([&] { cursor->gotoRange(text->getStart(), false); });
+        user.join();
+        ASSERT_TRUE(pumpUntil(arrived));
+        pump();
+    }
+
+    Reference<css::text::XText> cell(const char* name) {
+        // The one table (the Word format does not keep its name).
+        const auto tables = Reference<css::text::XTextTablesSupplier>(link().model, UNO_QUERY_THROW)
+                                ->getTextTables();
+        const Reference<css::text::XTextTable> table(
+            tables->getByName(tables->getElementNames()[0]), UNO_QUERY_THROW);
+        return Reference<css::text::XText>(table->getCellByName(ascii(name)), UNO_QUERY_THROW);
+    }
+
+    // The background of a whole text, read from the office itself.
+    static sal_Int32 background(const Reference<css::text::XText>& text) {
+        const auto c = text->createTextCursorByRange(Reference<css::text::XTextRange>(text.get()));
+        sal_Int32 colour = -2;
+        Reference<css::beans::XPropertySet>(c, UNO_QUERY_THROW)
+            ->getPropertyValue(ascii("CharBackColor")) >>= colour;
+        return colour;
+    }
+
+    QTemporaryDir dir;
+    TestPlatform fake;
+    QString mp3;
+    ProgramWindows w;
+};
+
+// The main text is the office's own text, table cells included: a caret in
+// a cell reads the cell's place in it, and a span set there highlights the
+// cell. Body lines with fields, a footnote's mark and a tab, and a line
+// after a picture, are captured: each row's offsets select exactly the
+// text captured, the yellow lands on it, and after opening the recording
+// again the saved rows highlight the same texts.
+TEST_F(RichDocument, RowsReadBackToTheCapturedTextAndAreHighlightedThere) {
+    const QString all = bar().WordApp->rangeText({0, 1 << 20});
+    EXPECT_EQ(all, toQString(Reference<css::text::XTextDocument>(link().model, UNO_QUERY_THROW)
+                                 ->getText()
+                                 ->getString()));
+    const int32_t speaker = all.indexOf(QStringLiteral("PRESIDENTE."));
+    caretInto(cell("A1"), [&] { return bar().WS.SelStart == speaker; });
+    EXPECT_TRUE(bar().WordApp->selectionInMainStory());
+    const int32_t words = all.indexOf(QStringLiteral("Dichiaro aperta la seduta."));
+    bar().WordApp->setSelectionStart(words);
+    bar().WordApp->setSelectionEnd(words + 26);
+    EXPECT_EQ(bar().WordApp->selectionText(), QStringLiteral("Dichiaro aperta la seduta."));
+    bar().WordApp->setHighlightColorIndex(bar().WordApp->selectionRange(), 7);
+    pump();
+    EXPECT_EQ(background(cell("B1")), 0xFFFF00);
+    EXPECT_NE(background(cell("A1")), 0xFFFF00);
+
+    bar().btnPlayClick();
+    // (The line after the picture, past it and the fields before it.)
+    for (const char* line : {"Il presidente", "VERDI.", "Chiusa il"}) {
+        const int32_t from = all.indexOf(QString::fromUtf8(line));
+        bar().WordApp->setSelectionStart(from);
+        bar().WordApp->setSelectionEnd(from);
+        pump();
+        fake.audio->advance(1000);
+        press();
+    }
+    EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
+
+    const std::vector<SyncRecord> captured = rows();
+    const QStringList texts = reviewRows();
+    ASSERT_EQ(texts.size(), static_cast<qsizetype>(captured.size()));
+    for (const char* expected :
+         {"Il presidente apre la seduta alle ore nove.", "VERDI. Una nota", "alle ore dieci."})
+        EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(QString::fromUtf8(expected)))
+            << expected << " in " << texts.join(QLatin1Char('|')).toStdString();
+    for (size_t i = 0; i < captured.size(); ++i) {
+        const WordRange r{int32_t(captured[i].start), int32_t(captured[i].end)};
+        EXPECT_EQ(CleanRowText(bar().WordApp->rangeText(r), 1), texts[qsizetype(i)]) << i;
+        EXPECT_EQ(word().highlightColorIndex(r), 7) << texts[qsizetype(i)].toStdString();
+    }
+
+    // Opened again: the saved rows come back on the same texts.
+    bar().ChiudeTutto();
+    open();
+    ASSERT_TRUE(bar().WS.SyncFileLoaded);
+    fake.dialogs.answers.push_back(MsgResult::Ok);
+    bar().btnCaricaRigheClick();
+    pump();
+    EXPECT_EQ(reviewRows(), texts);
+    for (const SyncRecord& r : captured)
+        EXPECT_EQ(word().highlightColorIndex({int32_t(r.start), int32_t(r.end)}), 7) << r.start;
+}
+
+// A line in the header or in a footnote records nothing: no row, no yellow,
+// and the request is dropped.
+TEST_F(RichDocument, HeaderAndFootnoteLinesRecordNothing) {
+    bar().btnPlayClick();
+    const Reference<css::container::XNameAccess> pageStyles(
+        Reference<css::style::XStyleFamiliesSupplier>(link().model, UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName(ascii("PageStyles")),
+        UNO_QUERY_THROW);
+    Reference<css::text::XText> header;
+    for (const auto& name : pageStyles->getElementNames()) {
+        const Reference<css::beans::XPropertySet> style(pageStyles->getByName(name),
+                                                        UNO_QUERY_THROW);
+        bool on = false;
+        style->getPropertyValue(ascii("HeaderIsOn")) >>= on;
+        if (on && (style->getPropertyValue(ascii("HeaderText")) >>= header) && header.is() &&
+            !header->getString().isEmpty())
+            break;
+        header.clear();
+    }
+    ASSERT_TRUE(header.is());
+    const Reference<css::text::XText> footnote(
+        Reference<css::text::XFootnotesSupplier>(link().model, UNO_QUERY_THROW)
+            ->getFootnotes()
+            ->getByIndex(0),
+        UNO_QUERY_THROW);
+
+    for (const auto& text : {header, footnote}) {
+        SCOPED_TRACE(toQString(text->getString()).toStdString());
+        caretInto(text, [&] { return !bar().WordApp->selectionInMainStory(); });
+        EXPECT_FALSE(bar().WordApp->selectionInMainStory());
+        fake.audio->advance(1000);
+        press();
+        EXPECT_TRUE(bar().WS.SyncLines.isEmpty());
+        EXPECT_FALSE(bar().WS.SyncRequested);
+        EXPECT_NE(background(text), 0xFFFF00);
+    }
+}
+
+} // namespace
+} // namespace verbalux
