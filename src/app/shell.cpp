@@ -314,6 +314,7 @@ void TfrmMain::BuildControls() {
     dxfTimerRicaricaRighe->setInterval(3000);
 
     ConnectControls();
+    BuildQuickControls();
 }
 
 void TfrmMain::ConnectControls() {
@@ -489,6 +490,7 @@ void TfrmMain::FormCreate() {
     WS.Volume = 127;
     tbVolume->setValue(127);
     WS.FirstActivation = true;
+    StartQuickControls();
 }
 
 void TfrmMain::FormActivate() {
@@ -584,6 +586,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::FormClose() {
     // E.1 .. E.5
     TimerVideo->stop();
+    hotKeys_.reset();
     player_.reset();
     WS.AudioPlayer = nullptr;
     WS.BackgroundImage = QImage();

@@ -91,8 +91,8 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     WS.SyncRequested = false;
     if (WS.MediaKind == kSoloAudio) {
         if (WS.MediaOpen) {
-            WS.SyncLines.append(
-                ScrambleSyncRecord({SliderPosition->value(), WS.SelStart, WS.SelEnd}));
+            WS.SyncLines.append(ScrambleSyncRecord(
+                {ReactionAdjusted(SliderPosition->value()), WS.SelStart, WS.SelEnd}));
             SaveSyncLines();
             if (w_.FormCtrlRowSync)
                 w_.FormCtrlRowSync->AddRow(CleanRowText(WordApp->selectionText(), 1));
@@ -103,7 +103,8 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     } else if (WS.MediaKind == kAudioVideo) {
         VideoGraph* graph = Graph();
         if (graph && graph->state() == GraphState::Running) {
-            const int64_t position = graph->hasSeeking() ? graph->currentPosition() : 0;
+            const int64_t position =
+                graph->hasSeeking() ? ReactionAdjusted(graph->currentPosition()) : 0;
             WS.SyncLines.append(ScrambleSyncRecord({position, WS.SelStart, WS.SelEnd}));
             SaveSyncLines();
             if (w_.FormCtrlRowSync)

@@ -35,6 +35,7 @@ void TfrmMain::btnPlayClick() {
                 w_.frmFileAudio->ListBoxFile->setEnabled(false);
             break;
         case TPlayerMode::plmPaused:
+            StepBackOnResume();
             player_->play();
             btnPause->setToolTip(kHintPause);
             AudioPlayerRestart();
@@ -43,8 +44,11 @@ void TfrmMain::btnPlayClick() {
             break;
         }
     } else if (WS.MediaKind == kAudioVideo) {
-        if (VideoGraph* graph = Graph())
+        if (VideoGraph* graph = Graph()) {
+            if (graph->state() == GraphState::Paused)
+                StepBackOnResume();
             graph->run();
+        }
         ShowPlaying();
         WS.VideoRunning = true;
         TimerVideo->start();
@@ -64,6 +68,7 @@ void TfrmMain::btnPauseClick() {
             AudioPlayerPause();
             break;
         case TPlayerMode::plmPaused:
+            StepBackOnResume();
             player_->play();
             btnPause->setToolTip(kHintPause);
             break;
@@ -81,6 +86,7 @@ void TfrmMain::btnPauseClick() {
             WS.VideoRunning = false;
             TimerVideo->stop();
         } else {
+            StepBackOnResume();
             if (graph)
                 graph->run();
             btnPause->setToolTip(kHintPause);

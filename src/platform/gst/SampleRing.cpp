@@ -20,6 +20,14 @@ void SampleRing::setRate(int rate) {
     rate_ = rate;
 }
 
+void SampleRing::setScale(int permille) {
+    std::lock_guard lock(mutex_);
+    permille = std::max(permille, 1);
+    if (permille != scale_)
+        held_ = 0;
+    scale_ = permille;
+}
+
 int SampleRing::rate() const {
     std::lock_guard lock(mutex_);
     return rate_;
@@ -27,7 +35,8 @@ int SampleRing::rate() const {
 
 int64_t SampleRing::frameAt(int64_t streamTimeNs) const {
     // Rounded to the nearest frame; 128-bit intermediate keeps long streams exact.
-    return int64_t((__int128(streamTimeNs) * rate_ + 500000000) / 1000000000);
+    const __int128 per = __int128(1000000000) * scale_ / 1000;
+    return int64_t((__int128(streamTimeNs) * rate_ + per / 2) / per);
 }
 
 void SampleRing::push(int64_t streamTimeNs, const int16_t* frames, size_t count) {

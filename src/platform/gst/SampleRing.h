@@ -19,6 +19,9 @@ public:
     void reset();
     void setRate(int rate);
     int rate() const;
+    // How much of the recording one second of the frames holds, in thousandths
+    // (1500 for sound played at 1.5 times its speed); 1000 at start.
+    void setScale(int permille);
 
     // Appends `count` interleaved stereo frames that start at `streamTimeNs`.
     // Frames that do not follow on from the previous ones restart the ring.
@@ -35,6 +38,7 @@ private:
     std::vector<int16_t> data_;
     size_t capacity_;
     int rate_ = 0;
+    int scale_ = 1000;
     int64_t end_ = 0; // stream frame index after the newest frame
     size_t held_ = 0; // frames held, ending at end_
 };

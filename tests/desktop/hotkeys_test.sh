@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Global keys on a desktop (run under with_desktop.sh): with another program's
+# window in front and holding the keyboard focus, the bar's keys still reach
+# the bar; NumLock does not matter; the keys are given back when it exits.
+# Usage: hotkeys_test.sh verbalux hotkey_probe [shots-folder]
+set -euo pipefail
+exe=$1
+probe=$2
+tmp=$(mktemp -d)
+shots=${3:-$tmp}
+mkdir -p "$shots"
+export XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; cat "$tmp/log" 2>/dev/null || true; exit 1; }
+
+xterm -geometry 80x20+100+100 -title other-program &
+pids+=($!)
+"$exe" >"$tmp/log" 2>&1 &
+vpid=$!
+pids+=($vpid)
+
+bar=""
+for _ in $(seq 150); do
+  bar=$(xdotool search --name '^Verbalux$' 2>/dev/null | head -1 || true)
+  [ -n "$bar" ] && xwininfo -id "$bar" 2>/dev/null | grep -q 'IsViewable' && break
+  bar=""
+  sleep 0.1
+done
+[ -n "$bar" ] || fail "the bar did not appear"
+term=$(xdotool search --sync --name '^other-program$' | head -1)
+xdotool windowactivate --sync "$term"
+
+# The bar as it looks now, and whether it differs from that (pixels changed).
+shot() { import -window "$bar" "$shots/$1.png"; }
+differs() { [ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true)" != 0 ]; }
+# Presses a key and waits until the bar looks different from shot $2 (or, with
+# "same", the same as it).
+press_until() {
+  local key=$1 ref=$2 want=$3 name=$4
+  xdotool key "$key"
+  for _ in $(seq 50); do
+    shot "$name"
+    if [ "$want" = different ]; then differs "$name" "$ref" && return 0
+    else differs "$name" "$ref" || return 0; fi
+    sleep 0.1
+  done
+  fail "after $key the bar did not look $want"
+}
+sleep 0.5
+shot normal
+focus_is_term() { [ "$(xdotool getwindowfocus)" = "$term" ]; }
+focus_is_term || fail "the other program does not have the focus"
+
+press_until ctrl+alt+v normal different faster
+echo "ctrl+alt+v: the bar shows the speed"
+focus_is_term || fail "the key took the focus from the other program"
+"$probe" Ctrl+Alt+V && fail "another client grabbed a key the bar holds"
+press_until ctrl+alt+r normal same back
+echo "ctrl+alt+r: back to normal speed"
+
+xdotool key Num_Lock
+press_until ctrl+alt+v normal different numlock
+echo "ctrl+alt+v with NumLock on: the bar shows the speed"
+xdotool key Num_Lock
+
+# Exit through the bar's own button, at its right end.
+eval "$(xdotool getwindowgeometry --shell "$bar")"
+xdotool mousemove $((X + WIDTH - 14)) $((Y + HEIGHT / 2)) click 1
+for _ in $(seq 100); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$vpid" 2>/dev/null && fail "the bar did not exit"
+"$probe" Ctrl+Alt+V || fail "the key was not given back at exit"
+"$probe" Ctrl+Alt+S || fail "the key was not given back at exit"
+echo "PASS"
