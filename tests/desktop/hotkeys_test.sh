@@ -20,19 +20,25 @@ pids+=($!)
 vpid=$!
 pids+=($vpid)
 
+# The bar: the program's window 80 px high (the others are hidden).
 bar=""
 for _ in $(seq 150); do
-  bar=$(xdotool search --name '^Verbalux$' 2>/dev/null | head -1 || true)
-  [ -n "$bar" ] && xwininfo -id "$bar" 2>/dev/null | grep -q 'IsViewable' && break
-  bar=""
+  bar=$(xwininfo -root -tree 2>/dev/null |
+    awk '/"Verbalux": \("verbalux"/ && / 1280x80\+/ {print $1}' | head -1)
+  # Mapped only after its creation handler grabbed the keys.
+  [ -n "$bar" ] && xwininfo -id "$bar" | grep -q IsViewable && break
   sleep 0.1
 done
 [ -n "$bar" ] || fail "the bar did not appear"
 term=$(xdotool search --sync --name '^other-program$' | head -1)
-xdotool windowactivate --sync "$term"
+xdotool windowactivate --sync "$term" 2>/dev/null
 
-# The bar as it looks now, and whether it differs from that (pixels changed).
-shot() { import -window "$bar" "$shots/$1.png"; }
+# The bar as it looks now (the screen's bottom strip, where it docks), and
+# whether two such pictures differ.
+shot() {
+  import -window root "$shots/$1.screen.png"
+  convert "$shots/$1.screen.png" -crop 1280x80+0+720 +repage "$shots/$1.png"
+}
 differs() { [ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true)" != 0 ]; }
 # Presses a key and waits until the bar looks different from shot $2 (or, with
 # "same", the same as it).
@@ -47,8 +53,18 @@ press_until() {
   done
   fail "after $key the bar did not look $want"
 }
-sleep 0.5
-shot normal
+# The reference picture: once the bar is painted and stays the same.
+for _ in $(seq 50); do
+  shot normal
+  [ "$(convert "$shots/normal.png" -format '%[fx:mean>0.05]' info:)" = 1 ] && break
+  sleep 0.1
+done
+for _ in $(seq 20); do
+  sleep 0.3
+  cp "$shots/normal.png" "$shots/previous.png"
+  shot normal
+  differs normal previous || break
+done
 focus_is_term() { [ "$(xdotool getwindowfocus)" = "$term" ]; }
 focus_is_term || fail "the other program does not have the focus"
 
