@@ -15,7 +15,7 @@ make_long_recording
 
 # gst-play-1.0 at a speed: N presses of '+' on its terminal once it has started.
 gstplay_at() {
-  local keys="$dir/keys.$1"
+  local keys="$dir/keys.$1.$BASHPID"
   rm -f "$keys"; mkfifo "$keys"
   script -q -e -c "gst-play-1.0 --audiosink='fakesink sync=true' $dir/long.mp3" /dev/null \
     < "$keys" > /dev/null &
@@ -31,12 +31,16 @@ export dir
 
 printf "%-6s %9s %9s %9s %9s %9s\n" run "1.0x" "before" "gst 1.0x" "1.5x" "gst 1.5x"
 for i in $(seq 1 "$runs"); do
-  a=$(cpu now "$driver" play "$dir/long.mp3")
-  b=-
-  [ -n "$before" ] && b=$(cpu before "$before" play "$dir/long.mp3")
-  g=$(cpu gst10 bash -c "gstplay_at 0")
-  f=$(cpu fast "$driver" play-at 1.5 "$dir/long.mp3")
-  h=$(cpu gst15 bash -c "gstplay_at 5")
+  # Side by side: each is timed on its own CPU use.
+  cpu now "$driver" play "$dir/long.mp3" > "$dir/now.$i" &
+  echo - > "$dir/before.$i"
+  [ -n "$before" ] && cpu before "$before" play "$dir/long.mp3" > "$dir/before.$i" &
+  cpu gst10 bash -c "gstplay_at 0" > "$dir/gst10.$i" &
+  cpu fast "$driver" play-at 1.5 "$dir/long.mp3" > "$dir/fast.$i" &
+  cpu gst15 bash -c "gstplay_at 5" > "$dir/gst15.$i" &
+  wait
+  a=$(cat "$dir/now.$i"); b=$(cat "$dir/before.$i"); g=$(cat "$dir/gst10.$i")
+  f=$(cat "$dir/fast.$i"); h=$(cat "$dir/gst15.$i")
   printf "%-6s %9s %9s %9s %9s %9s\n" "$i" "$a" "$b" "$g" "$f" "$h"
   echo "$a $b $g $f $h" >> "$dir/all"
 done

@@ -305,6 +305,8 @@ private:
     void SetSpeed(int tenths);
     // Puts the slider and the playback at `ms`, without moving the caret.
     void SeekQuick(int64_t ms);
+    // The seek of a slider value, without the word processor's step.
+    void SeekPlayback(int position);
 
     Platform platform_;
     Windows w_;

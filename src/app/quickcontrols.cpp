@@ -178,18 +178,7 @@ void TfrmMain::HotKeyPressed(QuickCommand command) {
 void TfrmMain::SeekQuick(int64_t ms) {
     SliderPosition->setValue(static_cast<int>(
         std::clamp<int64_t>(ms, SliderPosition->minimum(), SliderPosition->maximum())));
-    const int value = SliderPosition->value();
-    if (WS.MediaKind == kSoloAudio) {
-        VisChiParla_Time(value);
-        if (player_->seekable())
-            player_->setPosition(value);
-    } else if (WS.MediaKind == kAudioVideo) {
-        if (const auto t = VideoSeekTarget(value)) {
-            Graph()->setPositions(*t);
-            VisChiParla_Time(*t);
-        }
-    }
-    WS.NextInterventionIndex = 0;
+    SeekPlayback(SliderPosition->value());
 }
 
 void TfrmMain::JumpBy(int64_t ms) {

@@ -243,6 +243,10 @@ void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {
 
 void TfrmMain::MySliderPositionScroll(int position) {
     WordStep();
+    SeekPlayback(position);
+}
+
+void TfrmMain::SeekPlayback(int position) {
     if (WS.MediaKind == kSoloAudio) {
         VisChiParla_Time(position);
         if (player_->seekable())

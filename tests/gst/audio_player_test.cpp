@@ -31,16 +31,6 @@ double Db(double ratio) {
     return 20.0 * std::log10(ratio);
 }
 
-// Index of the first frame whose left sample is loud, or -1.
-int FirstLoudFrame(const QByteArray& data) {
-    const auto* s = reinterpret_cast<const int16_t*>(data.constData());
-    for (int i = 0; i < data.size() / 4; ++i) {
-        if (std::abs(s[2 * i]) > 20000)
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 TEST(GstAudioPlayer, EngineIsReadyAndNamesItsVersion) {
@@ -238,7 +228,7 @@ TEST(GstAudioPlayer, SeeksToTheExactSample) {
         EXPECT_EQ(player.position(), ms);
         const QByteArray data = player.sampleData(player.channel(), 2048);
         const int expected = ms % 1000 == 0 ? 0 : int(std::lround((1000 - ms % 1000) * 44.1));
-        EXPECT_NEAR(FirstLoudFrame(data), expected, 1);
+        EXPECT_NEAR(media::firstLoudFrame(data), expected, 1);
     }
     // Beyond the length, or before the start, the position stays.
     player.setPosition(player.playLength() + 1);

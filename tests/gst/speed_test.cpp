@@ -85,16 +85,6 @@ double Slope(const std::vector<Sample>& s) {
            (s.back().wallMs - s.front().wallMs);
 }
 
-// Index of the first frame whose left sample is loud, or -1.
-int FirstLoudFrame(const QByteArray& data) {
-    const auto* s = reinterpret_cast<const int16_t*>(data.constData());
-    for (int i = 0; i < data.size() / 4; ++i) {
-        if (std::abs(s[2 * i]) > 20000)
-            return i;
-    }
-    return -1;
-}
-
 class Speed : public ::testing::TestWithParam<double> {};
 
 } // namespace
@@ -140,7 +130,7 @@ TEST_P(Speed, PositionsKeepTheRecordingsTime) {
     player.setPosition(2000);
     EXPECT_EQ(player.position(), 2000);
     // The data at the position starts with the click at 2 s, as at normal speed.
-    EXPECT_NEAR(FirstLoudFrame(player.sampleData(player.channel(), 2048)), 0, 2);
+    EXPECT_NEAR(media::firstLoudFrame(player.sampleData(player.channel(), 2048)), 0, 2);
     EXPECT_EQ(player.mode(), TPlayerMode::plmPaused);
 }
 
