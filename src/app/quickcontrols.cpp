@@ -242,7 +242,7 @@ void TfrmMain::mnuAscoltaDallaRigaClick() {
     // The rows loaded with the recording, then those captured or reloaded
     // since: a later row wins where spans are the same.
     QList<SyncRecord> rows;
-    for (qsizetype i = 0; i < WS.SyncPositions.size(); ++i)
+    for (qsizetype i = 0; WS.SyncFileLoaded && i < WS.SyncPositions.size(); ++i)
         rows.append({WS.SyncPositions.at(i), WS.SyncStarts.at(i), WS.SyncEnds.at(i)});
     for (const QByteArray& line : WS.SyncLines) {
         if (const auto r = ParseSyncRecord(UnscrambleLine(line, kSyncFileKey)))

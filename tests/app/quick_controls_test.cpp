@@ -264,6 +264,14 @@ TEST_F(Quick, ListenFromTheLineUnderTheCaret) {
     EXPECT_TRUE(fake.dialogs.messages[0].text.startsWith(
         QStringLiteral("Nessuna riga sincronizzata prima del cursore")));
     EXPECT_EQ(fake.dialogs.messages[0].caption, QStringLiteral("Verbalux - Ascolta dalla Riga"));
+
+    // Another recording without rows of its own: the last one's rows do not count.
+    m.ChiudeTutto();
+    openWithDocument(QStringLiteral("altra.mp3"));
+    word->selStart = word->selEnd = 50;
+    key("Ctrl+Alt+G");
+    EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmReady);
+    EXPECT_EQ(fake.dialogs.messages.size(), 2u);
 }
 
 TEST_F(Quick, ListenFromALineOfAVideo) {

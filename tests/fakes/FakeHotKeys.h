@@ -13,7 +13,6 @@ class FakeHotKeys : public HotKeys {
 public:
     std::map<int, QKeySequence> grabbed;
     std::set<QString> taken; // portable texts, "Ctrl+Alt+S"
-    int releases = 0;
     std::function<void(int)> onPressed;
     std::function<void()> onDestroyed;
 
@@ -29,7 +28,6 @@ public:
         return GrabResult::Grabbed;
     }
     void releaseAll() override {
-        ++releases;
         grabbed.clear();
     }
     void setOnPressed(std::function<void(int)> handler) override { onPressed = std::move(handler); }
