@@ -1,6 +1,7 @@
 // verbalux-files: makes and inspects the scrambled line files of Verbalux.
 
 #include "codec/Crypt32.h"
+#include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,12 @@ const char* const kHelp =
     "CR LF; there is no header.\n"
     "\n"
     "scramble    each line of the plain text file PLAIN (LF or CR LF endings) becomes\n"
-    "            one scrambled line of OUT. A line whose scrambled form could not be\n"
-    "            read back faithfully (it would hold CR LF, be blank, or hold the\n"
-    "            bytes \"CHARNULL\") is refused: exit status 1 and OUT is not written.\n"
+    "            one scrambled line of OUT; empty lines are skipped with a warning.\n"
+    "            When a line's scrambled form could not be read back faithfully (it\n"
+    "            would hold CR LF, be blank, or hold the bytes \"CHARNULL\"), its\n"
+    "            leading number is written with leading zeros until it can, with a\n"
+    "            warning; a line that cannot be stored so is refused: exit status 1\n"
+    "            and OUT is not written.\n"
     "unscramble  prints the plain lines of FILE, one per line.\n"
     "lines       prints every stored line of FILE as the program splits it, in hex.\n"
     "\n"
@@ -81,16 +86,26 @@ int scramble(const KeyTriple& key, const QString& plainPath, const QString& outP
     const QList<QByteArray> plain = plainLines(in.readAll());
     QList<QByteArray> scrambled;
     for (qsizetype i = 0; i < plain.size(); ++i) {
-        const QByteArray line = ScrambleLine(plain[i], key);
-        const QString reason = UnstorableReason(line);
-        if (!reason.isEmpty()) {
+        const long long number = static_cast<long long>(i + 1);
+        if (plain[i].isEmpty()) {
+            std::fprintf(stderr, "verbalux-files: warning: line %lld is empty: skipped\n", number);
+            continue;
+        }
+        const std::optional<QByteArray> line = ScrambleStorable(plain[i], key);
+        if (!line) {
             std::fprintf(stderr,
                          "verbalux-files: line %lld (\"%s\") cannot be stored: %s; nothing "
                          "written\n",
-                         static_cast<long long>(i + 1), plain[i].constData(), qPrintable(reason));
+                         number, plain[i].constData(),
+                         qPrintable(UnstorableReason(ScrambleLine(plain[i], key))));
             return 1;
         }
-        scrambled.append(line);
+        if (*line != ScrambleLine(plain[i], key))
+            std::fprintf(stderr,
+                         "verbalux-files: warning: line %lld is stored with leading zeros "
+                         "before its number\n",
+                         number);
+        scrambled.append(*line);
     }
     QString error;
     if (!SaveScrambledLines(outPath, scrambled, &error)) {

@@ -13,6 +13,7 @@
 #include "quick/Preferences.h"
 #include "vis/circle_vis.h"
 #include "vis/osc_vis.h"
+#include "widgets/PositionBar.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -56,19 +57,6 @@ QString CleanRowText(QString text, uint8_t width);
 // The two columns of an intervention's row, "Intervento;Momento", split two
 // characters before the label's first colon.
 QString InterventionRowText(const QString& label);
-
-// What moved the position slider.
-enum class TScrollCode {
-    scLineUp,
-    scLineDown,
-    scPageUp,
-    scPageDown,
-    scPosition,
-    scTrack,
-    scTop,
-    scBottom,
-    scEndScroll,
-};
 
 class TfrmMain : public QWidget, public WordApplicationEvents {
     Q_OBJECT
@@ -167,8 +155,8 @@ public:
     void btnCancellaRigaEvidenziataClick();
     void btnCtrlRigheClick();
     void dxfTimerRicaricaRigheEndOfTime();
-    // Writes SyncLines to the sync file; throws when it cannot.
-    void SaveSyncLines();
+    // Writes `lines` as the whole sync file; throws when it cannot.
+    void SaveSyncLines(const QList<QByteArray>& lines);
 
     // --- the bar's menu, the About box and updates (menu.cpp)
     void mnuSempreinPrimoPianoClick();
@@ -296,6 +284,16 @@ private:
     // Holds the pointer on "Sincronizza" again (Confine, then Centre).
     void LockPointerOnSync();
     void SetSyncLed(bool lit);
+    // The rows in memory (SyncLines) and the review lists, always in step (sync.cpp).
+    // Makes `lines`, when they are well-formed sync lines, the rows held, each
+    // listed with its text in the document.
+    void HoldSyncRows(const QList<QByteArray>& lines);
+    // Adds well-formed `lines` to the rows held and to the lists; false, with
+    // nothing added, when one is not a sync record.
+    bool AddSyncRows(const QList<QByteArray>& lines);
+    // Rows appended to the sync file from outside since it was last read or
+    // written join the rows held.
+    void TakeInOutsideRows();
     QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
     // The speed display and the quick controls' menu entries.
     void BuildQuickControls();
@@ -320,6 +318,8 @@ private:
     bool terminated_ = false;
     // The selection of the previous selection report.
     WordRange lastReport_{-1, -1};
+    // The sync file's lines as this program last read or wrote them.
+    QList<QByteArray> syncOnDisk_;
     bool closed_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/WorkState.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace verbalux {
@@ -37,6 +39,21 @@ QString TipoMedia(const QString& path) {
 QString CompanionPath(const QString& path, const QString& extension) {
     const QString ext = extensionOf(path);
     return path.left(path.size() - ext.size()) + extension;
+}
+
+QString FindCompanion(const QString& path, const QString& extension) {
+    const QString exact = CompanionPath(path, extension);
+    const QFileInfo wanted(exact);
+    if (wanted.exists())
+        return exact;
+    const QDir folder = wanted.dir();
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    }
+    return exact;
 }
 
 bool IsListedMediaExtension(const QString& path) {

@@ -12,6 +12,11 @@ QString TipoMedia(const QString& path);
 // by `extension` (".doc", ".saw", ...); a name without extension gets it appended.
 QString CompanionPath(const QString& path, const QString& extension);
 
+// The companion file of `path` with `extension`: the exact name when that file
+// exists, else a file in the same folder whose name differs from it only in
+// case (files copied from systems that ignore case), else the exact name.
+QString FindCompanion(const QString& path, const QString& extension);
+
 // The file name without its folder.
 QString FileNameOnly(const QString& path);
 

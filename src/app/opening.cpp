@@ -92,6 +92,8 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     SetSyncLed(false);
     WS.SyncArmed = false;
     WS.MediaKind.clear();
+    // A move of the position bar never outlives the recording it was made on.
+    WS.SliderTracking = false;
     if (w_.FormShape)
         w_.FormShape->close();
     WS.CurrentMediaPath = path;
@@ -103,6 +105,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     player_->close();
     WS.SyncFileLoaded = false;
     WS.SyncLines.clear();
+    syncOnDisk_.clear();
     if (w_.FormCtrlRowSync)
         w_.FormCtrlRowSync->ClearRows();
 
@@ -130,7 +133,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
         EditHz->setValue(0);
         VisChiParla_Time(stop);
     }
-    WS.DocumentPath = CompanionPath(path, QStringLiteral(".doc"));
+    WS.DocumentPath = FindCompanion(path, QStringLiteral(".doc"));
     EditFile->setText(FileNameOnly(path));
     SliderPosition->setValue(0);
     btnPlay->setEnabled(true);
@@ -139,9 +142,9 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     // Companions.
     const bool audio = WS.MediaKind == kSoloAudio;
     if (audio || WS.MediaKind == kAudioVideo) {
-        const QString interventions = CompanionPath(path, audio ? ".iar" : ".ivr");
-        const QString header = CompanionPath(path, QStringLiteral(".fii"));
-        WS.SyncFilePath = CompanionPath(path, audio ? ".saw" : ".svw");
+        const QString interventions = FindCompanion(path, audio ? ".iar" : ".ivr");
+        const QString header = FindCompanion(path, QStringLiteral(".fii"));
+        WS.SyncFilePath = FindCompanion(path, audio ? ".saw" : ".svw");
         if (QFileInfo::exists(WS.SyncFilePath)) {
             WS.SyncFileLoaded = true;
             SetSyncLed(true);
@@ -187,6 +190,11 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
             w_.FormShape->close();
     }
     MatrixChiParla->setText(QString());
+
+    // The saved rows are the rows held: the first capture appends to them, and
+    // the review lists them with their text in the document.
+    if (WS.SyncFileLoaded)
+        HoldSyncRows(syncOnDisk_);
 }
 
 void TfrmMain::CaricaScalettaFileMedia(const QStringList& files) {

@@ -180,7 +180,7 @@ void TfrmMain::BuildControls() {
     VrLedEsisteFileWordSync->setObjectName(QStringLiteral("VrLedEsisteFileWordSync"));
     VrLedEsisteFileWordSync->setToolTip(QStringLiteral("Non Esiste Precedente Sincronizzazione"));
     versionRow->addWidget(VrLedEsisteFileWordSync);
-    SliderPosition = new QScrollBar(Qt::Horizontal, panelDisplay);
+    SliderPosition = new PositionBar(panelDisplay);
     SliderPosition->setObjectName(QStringLiteral("SliderPosition"));
     SliderPosition->setFixedSize(180, 10);
     SliderPosition->setRange(0, 0);
@@ -346,38 +346,11 @@ void TfrmMain::ConnectControls() {
     LabelNamePrg->installEventFilter(this);
     BtnSinc->installEventFilter(this);
 
-    // The slider reports what moved it; the end of a scroll comes with the release.
-    connect(SliderPosition, &QAbstractSlider::actionTriggered, this, [this](int action) {
-        TScrollCode code;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            code = TScrollCode::scLineDown;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            code = TScrollCode::scLineUp;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            code = TScrollCode::scPageDown;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            code = TScrollCode::scPageUp;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            code = TScrollCode::scTop;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            code = TScrollCode::scBottom;
-            break;
-        case QAbstractSlider::SliderMove:
-            code = TScrollCode::scTrack;
-            break;
-        default:
-            return;
-        }
-        int pos = SliderPosition->sliderPosition();
-        Guard([&] { SliderPositionScroll(code, pos); });
-    });
-    SliderPosition->installEventFilter(this);
+    // The slider reports what moved it, and closes every move with scEndScroll.
+    connect(static_cast<PositionBar*>(SliderPosition), &PositionBar::scrolled, this,
+            [this](TScrollCode code, int position) {
+                Guard([&] { SliderPositionScroll(code, position); });
+            });
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -395,17 +368,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
                 QStringLiteral("font-weight: bold; color: black; background: skyblue;"));
             Guard([this] { BtnSincMouseLeave(); });
         }
-    }
-    if (watched == SliderPosition && event->type() == QEvent::MouseButtonRelease &&
-        SliderPosition->isEnabled()) {
-        const bool dragging = SliderPosition->isSliderDown();
-        int pos = SliderPosition->sliderPosition();
-        Guard([&] {
-            if (dragging)
-                SliderPositionScroll(TScrollCode::scPosition, pos);
-            int end = pos;
-            SliderPositionScroll(TScrollCode::scEndScroll, end);
-        });
     }
     return QWidget::eventFilter(watched, event);
 }

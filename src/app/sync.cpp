@@ -30,6 +30,37 @@ QString TrimControls(const QString& text) {
     return text.mid(from, to - from);
 }
 
+// The records of well-formed sync lines; nothing when a line is not one.
+std::optional<QList<SyncRecord>> ParseSyncLines(const QList<QByteArray>& lines) {
+    QList<SyncRecord> records;
+    for (const QByteArray& line : lines) {
+        const auto record = ParseSyncRecord(UnscrambleLine(line, kSyncFileKey));
+        if (!record)
+            return std::nullopt;
+        records.append(*record);
+    }
+    return records;
+}
+
+// A saved row's text in the document, for the review.
+QString SavedRowText(WordApplication* word, const SyncRecord& record) {
+    if (word) {
+        try {
+            return CleanRowText(word->rangeText({static_cast<int32_t>(record.start),
+                                                 static_cast<int32_t>(record.end)}),
+                                1);
+        } catch (const WordError&) {
+            // The row is held all the same; only its text is missing.
+        }
+    }
+    return QStringLiteral("Caratteri %1-%2").arg(record.start).arg(record.end);
+}
+
+void ShowMalformedSyncFile(TfrmMain* main) {
+    main->dialogs().message(main, QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."),
+                            QStringLiteral("Verbalux"), MsgIcon::None);
+}
+
 } // namespace
 
 QString CleanRowText(QString text, uint8_t width) {
@@ -89,13 +120,21 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     if (!WS.SyncRequested)
         return;
     WS.SyncRequested = false;
+    // A row joins the rows held only once it is on disk, after every row the file
+    // holds.
+    auto record = [this](int64_t position, const QString& text) {
+        TakeInOutsideRows();
+        QList<QByteArray> lines = WS.SyncLines;
+        lines.append(ScrambleSyncRecord({position, WS.SelStart, WS.SelEnd}));
+        SaveSyncLines(lines);
+        WS.SyncLines = lines;
+        if (w_.FormCtrlRowSync)
+            w_.FormCtrlRowSync->AddRow(text);
+    };
     if (WS.MediaKind == kSoloAudio) {
         if (WS.MediaOpen) {
-            WS.SyncLines.append(ScrambleSyncRecord(
-                {ReactionAdjusted(SliderPosition->value()), WS.SelStart, WS.SelEnd}));
-            SaveSyncLines();
-            if (w_.FormCtrlRowSync)
-                w_.FormCtrlRowSync->AddRow(CleanRowText(WordApp->selectionText(), 1));
+            record(ReactionAdjusted(SliderPosition->value()),
+                   CleanRowText(WordApp->selectionText(), 1));
         } else {
             dialogs().message(this, QStringLiteral("Attenzione! Flusso Audio Non Attivo."),
                               QStringLiteral("Verbalux"), MsgIcon::None);
@@ -103,12 +142,8 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     } else if (WS.MediaKind == kAudioVideo) {
         VideoGraph* graph = Graph();
         if (graph && graph->state() == GraphState::Running) {
-            const int64_t position =
-                graph->hasSeeking() ? ReactionAdjusted(graph->currentPosition()) : 0;
-            WS.SyncLines.append(ScrambleSyncRecord({position, WS.SelStart, WS.SelEnd}));
-            SaveSyncLines();
-            if (w_.FormCtrlRowSync)
-                w_.FormCtrlRowSync->AddRow(WordApp->selectionText());
+            record(graph->hasSeeking() ? ReactionAdjusted(graph->currentPosition()) : 0,
+                   WordApp->selectionText());
         } else {
             dialogs().message(this, QStringLiteral("Attenzione! Flusso Video Non Attivo."),
                               QStringLiteral("Verbalux"), MsgIcon::None);
@@ -123,14 +158,51 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     WS.LastSyncEnd = WS.SelEnd;
 }
 
-void TfrmMain::SaveSyncLines() {
+void TfrmMain::SaveSyncLines(const QList<QByteArray>& lines) {
     QString error;
-    if (!SaveScrambledLines(WS.SyncFilePath, WS.SyncLines, &error)) {
+    if (!SaveScrambledLines(WS.SyncFilePath, lines, &error)) {
         throw std::runtime_error(
             (QStringLiteral("Impossibile scrivere il file di sincronizzazione ") + WS.SyncFilePath +
              QStringLiteral(": ") + error)
                 .toStdString());
     }
+    syncOnDisk_ = lines;
+}
+
+bool TfrmMain::AddSyncRows(const QList<QByteArray>& lines) {
+    const auto records = ParseSyncLines(lines);
+    if (!records)
+        return false;
+    QStringList texts;
+    for (const SyncRecord& r : *records)
+        texts << SavedRowText(WordApp.get(), r);
+    WS.SyncLines += lines;
+    if (w_.FormCtrlRowSync) {
+        for (const QString& text : texts)
+            w_.FormCtrlRowSync->AddRow(text);
+    }
+    return true;
+}
+
+void TfrmMain::HoldSyncRows(const QList<QByteArray>& lines) {
+    if (!ParseSyncLines(lines))
+        return;
+    WS.SyncLines.clear();
+    if (w_.FormCtrlRowSync)
+        w_.FormCtrlRowSync->ClearRows();
+    AddSyncRows(lines);
+}
+
+void TfrmMain::TakeInOutsideRows() {
+    // Only a recording of a known kind names its own sync file.
+    if (WS.MediaKind != kSoloAudio && WS.MediaKind != kAudioVideo)
+        return;
+    QList<QByteArray> onDisk;
+    LeggeListaDaMemo(onDisk, WS.SyncFilePath);
+    if (onDisk.size() <= syncOnDisk_.size() || onDisk.first(syncOnDisk_.size()) != syncOnDisk_)
+        return;
+    if (AddSyncRows(onDisk.mid(syncOnDisk_.size())))
+        syncOnDisk_ = onDisk;
 }
 
 void TfrmMain::LeggeListaWordSync(const QString& path) {
@@ -139,22 +211,19 @@ void TfrmMain::LeggeListaWordSync(const QString& path) {
     WS.SyncPositions.clear();
     WS.SyncStarts.clear();
     WS.SyncEnds.clear();
-    for (const QByteArray& line : lines) {
-        const auto record = ParseSyncRecord(UnscrambleLine(line, kSyncFileKey));
-        if (!record) {
-            // One bad line makes the whole file unusable.
-            WS.SyncPositions.clear();
-            WS.SyncStarts.clear();
-            WS.SyncEnds.clear();
-            dialogs().message(this,
-                              QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."),
-                              QStringLiteral("Verbalux"), MsgIcon::None);
-            return;
-        }
-        WS.SyncPositions.append(record->position);
-        WS.SyncStarts.append(record->start);
-        WS.SyncEnds.append(record->end);
+    syncOnDisk_.clear();
+    const auto records = ParseSyncLines(lines);
+    if (!records) {
+        // One bad line makes the whole file unusable.
+        ShowMalformedSyncFile(this);
+        return;
     }
+    for (const SyncRecord& r : *records) {
+        WS.SyncPositions.append(r.position);
+        WS.SyncStarts.append(r.start);
+        WS.SyncEnds.append(r.end);
+    }
+    syncOnDisk_ = lines;
 }
 
 void TfrmMain::btnCaricaRigheClick() {
@@ -172,8 +241,18 @@ void TfrmMain::btnCaricaRigheClick() {
     // Without a linked document there is nothing to highlight.
     if (!WordApp)
         return;
-    WS.SyncLines.clear();
-    LeggeListaDaMemo(WS.SyncLines, WS.SyncFilePath);
+    // The saved rows as they are now, even when the file gained rows from
+    // outside since the open; a file spoilt meanwhile leaves the rows held alone.
+    QList<QByteArray> lines;
+    LeggeListaDaMemo(lines, WS.SyncFilePath);
+    if (!ParseSyncLines(lines)) {
+        ShowMalformedSyncFile(this);
+        return;
+    }
+    if (!lines.isEmpty()) {
+        LeggeListaWordSync(WS.SyncFilePath);
+        HoldSyncRows(lines);
+    }
     if (!WS.ReloadAfterReview) {
         const MsgResult answer = dialogs().message(
             this,
@@ -186,24 +265,17 @@ void TfrmMain::btnCaricaRigheClick() {
             return;
     }
     WS.ReloadAfterReview = false;
-    if (w_.FormCtrlRowSync)
-        w_.FormCtrlRowSync->ClearRows();
     if (WS.CursorIndicatorOn) {
         WS.CursorIndicatorActive = false;
         if (w_.FormShape)
             w_.FormShape->close();
     }
     raise();
-    // The rows read now and the rows loaded at the open agree unless the file was
-    // changed from outside meanwhile: only the rows both know are highlighted.
-    const qsizetype n = std::min(WS.SyncLines.size(), WS.SyncStarts.size());
+    const qsizetype n = WS.SyncStarts.size();
     for (qsizetype i = 0; i < n; ++i) {
         WordApp->setSelectionStart(static_cast<int32_t>(WS.SyncStarts.at(i)));
         WordApp->setSelectionEnd(static_cast<int32_t>(WS.SyncEnds.at(i)));
-        const WordRange range = WordApp->selectionRange();
-        WordApp->setHighlightColorIndex(range, 7);
-        if (w_.FormCtrlRowSync)
-            w_.FormCtrlRowSync->AddRow(CleanRowText(WordApp->rangeText(range), 1));
+        WordApp->setHighlightColorIndex(WordApp->selectionRange(), 7);
     }
     if (WS.CursorIndicatorOn)
         WS.CursorIndicatorActive = true;
@@ -230,11 +302,13 @@ void TfrmMain::btnCancellaRigaEvidenziataClick() {
 void TfrmMain::btnCtrlRigheClick() {
     if (!w_.FormCtrlRowSync)
         return;
+    // The dialog lists every row the file will hold.
+    TakeInOutsideRows();
     dialogs().execModal(w_.FormCtrlRowSync);
     if (!WS.ReviewSaved)
         return;
     WS.ReviewSaved = false;
-    SaveSyncLines();
+    SaveSyncLines(WS.SyncLines);
     ChiudeTutto();
     ImpostaFileAttuale(WS.CurrentMediaPath);
     WS.ReloadAfterReview = true;

@@ -21,6 +21,14 @@ namespace {
 const QString kHintPause = QStringLiteral("Pausa");
 const QString kHintResume = QStringLiteral("Riprende");
 
+// length × value div maximum, exactly and without overflow for every length a
+// graph reports (a ten-hour video is 3.6 × 10^11 units, its slider 3.6 × 10^7).
+int64_t ScaleBySliderValue(int64_t length, int value, int maximum) {
+    const int64_t whole = length / maximum;
+    const int64_t rest = length % maximum;
+    return whole * value + rest * value / maximum;
+}
+
 } // namespace
 
 void TfrmMain::btnPlayClick() {
@@ -210,7 +218,7 @@ std::optional<int64_t> TfrmMain::VideoSeekTarget(int sliderValue) const {
     if (!graph || graph->state() == GraphState::Stopped || !graph->hasSeeking() ||
         SliderPosition->maximum() <= 0)
         return std::nullopt;
-    return graph->stopPosition() * sliderValue / SliderPosition->maximum();
+    return ScaleBySliderValue(graph->stopPosition(), sliderValue, SliderPosition->maximum());
 }
 
 void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {

@@ -1,7 +1,6 @@
 // The link to the word processor that shows the transcript, and its events.
 
 #include "app/FormMain.h"
-#include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitShape.h"
 
 #include <QAction>
@@ -28,9 +27,6 @@ void TfrmMain::ConnectWord() {
         WS.SavedWordOption = WordApp->saveInterval();
         WordApp->setSaveInterval(0);
         WordApp->openDocument(WS.DocumentPath, *WS.OpenReadOnly);
-        WS.SyncLines.clear();
-        if (w_.FormCtrlRowSync)
-            w_.FormCtrlRowSync->ClearRows();
     } catch (const std::exception&) {
         dialogs().message(
             this,

@@ -35,17 +35,20 @@ QByteArray FormatSyncRecord(const SyncRecord& record) {
            ",=" + QByteArray::number(static_cast<qlonglong>(record.end));
 }
 
-QByteArray ScrambleSyncRecord(const SyncRecord& record) {
-    const QByteArray position = QByteArray::number(static_cast<qlonglong>(record.position));
-    const QByteArray rest = ",=" + QByteArray::number(static_cast<qlonglong>(record.start)) +
-                            ",=" + QByteArray::number(static_cast<qlonglong>(record.end));
-    QByteArray scrambled;
-    for (int zeros = 0; zeros < 64; ++zeros) {
-        scrambled = ScrambleLine(QByteArray(zeros, '0') + position + rest, kSyncFileKey);
+std::optional<QByteArray> ScrambleStorable(const QByteArray& plain, const KeyTriple& key) {
+    const bool leadingNumber = !plain.isEmpty() && plain.front() >= '0' && plain.front() <= '9';
+    const int tries = leadingNumber ? 64 : 1;
+    for (int zeros = 0; zeros < tries; ++zeros) {
+        const QByteArray scrambled = ScrambleLine(QByteArray(zeros, '0') + plain, key);
         if (UnstorableReason(scrambled).isEmpty())
-            break;
+            return scrambled;
     }
-    return scrambled;
+    return std::nullopt;
+}
+
+QByteArray ScrambleSyncRecord(const SyncRecord& record) {
+    const QByteArray plain = FormatSyncRecord(record);
+    return ScrambleStorable(plain, kSyncFileKey).value_or(ScrambleLine(plain, kSyncFileKey));
 }
 
 std::optional<SyncRecord> ParseSyncRecord(const QByteArray& line) {

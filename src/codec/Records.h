@@ -8,6 +8,8 @@
 
 namespace verbalux {
 
+struct KeyTriple;
+
 // True when every byte is a digit 0..9 (an empty text is true too; callers
 // reject empty fields themselves).
 bool IsAllDigits(const QByteArray& text);
@@ -25,6 +27,12 @@ struct SyncRecord {
 };
 
 QByteArray FormatSyncRecord(const SyncRecord& record);
+// The scrambled line that stores a plain line beginning with a number (a sync
+// or an interventions record): when the line's scrambled form could not be read
+// back (it would hold CR LF, be blank or hold "CHARNULL"), the number is written
+// with leading zeros, which every reader accepts, until it can. Nothing when no
+// form of the line can be stored.
+std::optional<QByteArray> ScrambleStorable(const QByteArray& plain, const KeyTriple& key);
 // The scrambled line that stores the record: when the plain record's scrambled
 // form could not be read back (it would hold CR LF, be blank or hold
 // "CHARNULL"), the same numbers are written with leading zeros, which every

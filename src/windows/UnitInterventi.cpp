@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace verbalux {
 
 ColumnListBox* MakeInterventionsList(QWidget* parent) {
@@ -67,7 +69,9 @@ void TfrmInterventi::ListBoxInterventiClick() {
     // Without a sample rate there is no millisecond to go to.
     if (!ws.InterventionsLoaded || i < 0 || i >= ws.InterventionTimes.size() || ws.SampleRate <= 0)
         return;
-    main_->SeekToSliderValue(ws.InterventionTimes.at(i) / ws.SampleRate + 1);
+    // The millisecond after the time; the largest time has no millisecond after it.
+    const int64_t ms = ws.InterventionTimes.at(i) / ws.SampleRate;
+    main_->SeekToSliderValue(ms < std::numeric_limits<int64_t>::max() ? ms + 1 : ms);
 }
 
 void TfrmInterventi::closeEvent(QCloseEvent* event) {

@@ -84,7 +84,7 @@ TEST_F(Opening, AudioWithEveryCompanion) {
               QStringLiteral("Esiste Precedente Sincronizzazione"));
     EXPECT_EQ(m.WS.SyncPositions, (QList<int64_t>{1000, 2500}));
     EXPECT_EQ(m.WS.SyncEnds, (QList<int64_t>{12, 40}));
-    EXPECT_TRUE(m.WS.SyncLines.isEmpty()); // loaded rows are not captured rows
+    EXPECT_EQ(m.WS.SyncLines.size(), 2); // the saved rows are held: a capture appends
 
     EXPECT_TRUE(m.WS.InterventionsLoaded);
     EXPECT_EQ(m.WS.InterventionTimes, (QList<int64_t>{0, 44100000}));

@@ -246,9 +246,10 @@ TEST_F(Startup, ConnectWordLinksTheDocumentReadOnly) {
     EXPECT_EQ(word->openedPath, QStringLiteral("/tmp/seduta.doc"));
     EXPECT_TRUE(word->readOnly);
     EXPECT_EQ(m.WS.WordWindow, word->window);
-    EXPECT_TRUE(m.WS.SyncLines.isEmpty());
-    EXPECT_EQ(w.FormCtrlRowSync->JvFixedCheckListBoxRowSync->count(), 0);
-    EXPECT_EQ(w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync->count(), 0);
+    // The rows held belong to the sync file, not to the link.
+    EXPECT_EQ(m.WS.SyncLines, QList<QByteArray>{"old"});
+    EXPECT_EQ(w.FormCtrlRowSync->JvFixedCheckListBoxRowSync->count(), 1);
+    EXPECT_EQ(w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync->count(), 1);
     EXPECT_TRUE(m.DocumentBeforeClose());
     EXPECT_TRUE(m.DocumentBeforeSave());
 

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QtTest/QTest>
+
+#include <optional>
 
 using namespace verbalux;
 using namespace verbalux::fakes;
@@ -61,6 +64,43 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             rows << list->item(i)->text();
         return rows;
+    }
+    // Plays and captures the first two rows: at 1000 ms and at 2000 ms.
+    void playAndCaptureTwo() {
+        main().btnPlayClick();
+        fake.audio->advance(1000);
+        press();
+        fake.audio->advance(1000);
+        press();
+    }
+    // One sync row: its plain record and its text in the review.
+    struct Row {
+        QByteArray plain;
+        QString text;
+    };
+    // The rows held (SyncLines) and both review lists are `rows`, in order; the
+    // sync file holds them too, or `onDisk` when given.
+    void expectRows(const QList<Row>& rows,
+                    const std::optional<QList<QByteArray>>& onDisk = std::nullopt) {
+        QList<QByteArray> plain;
+        QStringList texts;
+        for (const Row& r : rows) {
+            plain << r.plain;
+            texts << r.text;
+        }
+        QList<QByteArray> held;
+        for (const QByteArray& l : main().WS.SyncLines)
+            held << UnscrambleLine(l, kSyncFileKey);
+        EXPECT_EQ(held, plain);
+        EXPECT_EQ(reviewRows(), texts);
+        EXPECT_EQ(reviewRows(true), texts);
+        EXPECT_EQ(fileRows(), onDisk.value_or(plain));
+    }
+    // Ticks or unticks a row of the review as the user does: select it, press Space.
+    void toggle(int row) {
+        QListWidget* list = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
+        list->setCurrentRow(row);
+        QTest::keyClick(list, Qt::Key_Space);
     }
     void tick(int row, bool on) {
         w.FormCtrlRowSync->JvFixedCheckListBoxRowSync->item(row)->setCheckState(on ? Qt::Checked
@@ -182,22 +222,108 @@ TEST_F(Sync, JustOpenedAudioRecordsPositionZeroAndVideoUsesTheGraph) {
     EXPECT_EQ(reviewRows(), QStringList{QStringLiteral("seconda riga")});
 }
 
-TEST_F(Sync, AFailedWriteKeepsTheRowAndStopsTheHandler) {
+TEST_F(Sync, AFailedWriteAddsNoRowAndPressingAgainAddsItOnce) {
     TfrmMain& m = openWithDocument();
     m.btnPlayClick();
+    fake.audio->advance(1000);
+    press();
+    const Row first{"1000,=7,=26", "prima riga di testo"};
+    fake.audio->advance(1000);
+    const QString syncFile = m.WS.SyncFilePath;
     m.WS.SyncFilePath = path("missing/seduta.saw");
     press();
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
     EXPECT_TRUE(fake.dialogs.messages[0].text.contains(path("missing/seduta.saw")));
-    EXPECT_EQ(m.WS.SyncLines.size(), 1);
-    EXPECT_TRUE(reviewRows().isEmpty());
-    EXPECT_TRUE(word->highlights.empty());
+    EXPECT_EQ(word->highlights.size(), 1u); // the handler stopped before the highlight
+    m.WS.SyncFilePath = syncFile;
+    expectRows({first});
 
-    // The next capture writes the whole list again.
-    m.WS.SyncFilePath = path("seduta.saw");
-    caretAt(28);
+    // Pressing again, as a user does, records the row once.
     press();
-    EXPECT_EQ(fileRows().size(), 2);
+    expectRows({first, {"2000,=28,=40", "seconda riga"}});
+    EXPECT_EQ(word->highlights.size(), 2u);
+}
+
+TEST_F(Sync, ReopeningKeepsTheSavedRowsAndTheNextCaptureAppends) {
+    TfrmMain& m = openWithDocument();
+    playAndCaptureTwo();
+    const Row a{"1000,=7,=26", "prima riga di testo"};
+    const Row b{"2000,=28,=40", "seconda riga"};
+    expectRows({a, b});
+
+    // The next day: open again and go on without loading the saved rows first.
+    m.ChiudeTutto();
+    openWithDocument();
+    EXPECT_TRUE(m.WS.SyncFileLoaded);
+    expectRows({a, b});
+    m.btnPlayClick();
+    fake.audio->advance(5000);
+    caretAt(44);
+    press();
+    expectRows({a, b, {"5000,=44,=58", "terza riga qui"}});
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+}
+
+TEST_F(Sync, CancelledReloadThenEliminaKeepsEveryListInStep) {
+    writeSync("seduta.saw", {"1000,=7,=26", "2000,=28,=40", "3000,=44,=58"});
+    TfrmMain& m = openWithDocument();
+    const Row a{"1000,=7,=26", "prima riga di testo"};
+    const Row b{"2000,=28,=40", "seconda riga"};
+    const Row c{"3000,=44,=58", "terza riga qui"};
+    expectRows({a, b, c});
+    m.btnCaricaRigheClick(); // answered with Cancel
+    EXPECT_TRUE(word->highlights.empty());
+    expectRows({a, b, c});
+
+    // Untick the middle row, Elimina, leave: the file changes only when written.
+    fake.dialogs.onModal = [&](QDialog*) {
+        toggle(1);
+        QTest::mouseClick(w.FormCtrlRowSync->btnElimina, Qt::LeftButton);
+        return 0;
+    };
+    m.btnCtrlRigheClick();
+    expectRows({a, c}, QList<QByteArray>{a.plain, b.plain, c.plain});
+
+    m.btnPlayClick();
+    fake.audio->advance(4000);
+    caretAt(0);
+    press();
+    expectRows({a, c, {"4000,=0,=6", "Titolo"}});
+}
+
+TEST_F(Sync, RowsAddedToTheFileFromOutsideAreKept) {
+    writeSync("seduta.saw", {"1000,=7,=26"});
+    TfrmMain& m = openWithDocument();
+    const Row a{"1000,=7,=26", "prima riga di testo"};
+    const Row b{"2000,=28,=40", "seconda riga"};
+    const Row c{"3000,=44,=58", "terza riga qui"};
+    writeSync("seduta.saw", {a.plain, b.plain});
+
+    // A capture keeps them.
+    m.btnPlayClick();
+    fake.audio->advance(4000);
+    caretAt(0);
+    press();
+    const Row d{"4000,=0,=6", "Titolo"};
+    expectRows({a, b, d});
+
+    // The review lists them, and saving keeps them.
+    writeSync("seduta.saw", {a.plain, b.plain, d.plain, c.plain});
+    QStringList listed;
+    fake.dialogs.onModal = [&](QDialog*) {
+        listed = reviewRows();
+        fake.dialogs.answers.push_back(MsgResult::Ok);
+        QTest::mouseClick(w.FormCtrlRowSync->btnSalva, Qt::LeftButton);
+        return 1;
+    };
+    m.btnCtrlRigheClick();
+    EXPECT_EQ(listed, (QStringList{a.text, b.text, d.text, c.text}));
+    word = fake.word();
+    flush();
+    expectRows({a, b, d, c});
+    m.dxfTimerRicaricaRigheEndOfTime();
+    EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}, {28, 40}, {0, 6}, {44, 58}}));
+    expectRows({a, b, d, c});
 }
 
 TEST_F(Sync, ReHighlightingSavedRows) {
@@ -243,14 +369,25 @@ TEST_F(Sync, ReHighlightingSavedRows) {
                              "                Non posso procedere."));
 }
 
-TEST_F(Sync, AFileChangedFromOutsideIsNeverIndexedPastTheLoadedRows) {
+TEST_F(Sync, ReHighlightingTakesInRowsAddedFromOutside) {
     writeSync("seduta.saw", {"1000,=7,=26"});
     TfrmMain& m = openWithDocument();
     writeSync("seduta.saw", {"1000,=7,=26", "2000,=28,=40", "3000,=44,=58"});
     fake.dialogs.answers.push_back(MsgResult::Ok);
     m.btnCaricaRigheClick();
-    EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}}));
-    EXPECT_EQ(m.SliderPosition->value(), 1000);
+    EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}, {28, 40}, {44, 58}}));
+    expectRows({{"1000,=7,=26", "prima riga di testo"},
+                {"2000,=28,=40", "seconda riga"},
+                {"3000,=44,=58", "terza riga qui"}});
+    EXPECT_EQ(m.SliderPosition->value(), 3000);
+
+    // A file spoilt meanwhile is reported and the rows held stay as they are.
+    writePlain("seduta.saw", "rovinato\r\n");
+    m.btnCaricaRigheClick();
+    EXPECT_EQ(fake.dialogs.texts().last(),
+              QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."));
+    EXPECT_EQ(m.WS.SyncLines.size(), 3);
+    EXPECT_EQ(reviewRows().size(), 3);
 }
 
 TEST_F(Sync, ReviewTable) {
@@ -300,11 +437,7 @@ TEST_F(Sync, ReviewTable) {
 
 TEST_F(Sync, SavedReviewRewritesReopensAndHighlightsByItself) {
     TfrmMain& m = openWithDocument();
-    m.btnPlayClick();
-    fake.audio->advance(1000);
-    press();
-    fake.audio->advance(1000);
-    press();
+    playAndCaptureTwo();
     ASSERT_EQ(fileRows().size(), 2);
 
     fake.dialogs.onModal = [&](QDialog*) {

@@ -1,10 +1,13 @@
 // A transcriber's round trip with the real Writer link: open a recording and
 // its transcript, capture three rows, check the sync file with the command-line
-// tool, reopen, highlight the saved rows again and undo one highlight.
+// tool, reopen, highlight the saved rows again and undo one highlight; or
+// reopen and capture at once, which appends to the saved rows.
 
 #include "OfficeTestSupport.h"
 #include "fakes/TestPlatform.h"
+#include "windows/UnitCtrlRowSync.h"
 
+#include <QListWidget>
 #include <QProcess>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -15,55 +18,74 @@ namespace {
 using namespace officetest;
 using namespace fakes;
 
-TEST(CaptureRoundTrip, CaptureReopenReHighlightAndUndo) {
+class CaptureRoundTrip : public ::testing::Test {
+protected:
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QStringList paragraphs = {
-        QStringLiteral("Presidente: dichiaro aperta la seduta."),
-        QString(),
-        QStringLiteral("Relatore: il punto riguarda il bilancio."),
-        QStringLiteral("Consigliere: chiedo la parola."),
-        QStringLiteral("Presidente: ne ha facoltà."),
-    };
-    DocConversion conversion(dir.path(), QStringLiteral("seduta"), paragraphs);
-    const QString doc = conversion.wait();
-    const QString mp3 = dir.filePath(QStringLiteral("seduta.mp3"));
-    QFile(mp3).open(QIODevice::WriteOnly);
-
+    QString mp3;
     TestPlatform fake;
-    fake.audioMedia[mp3] = {120000, 44100, 128, true};
-    Platform platform = fake.make();
-    const QString profile = dir.filePath(QStringLiteral("profile"));
-    platform.createWordApplication = [profile]() -> std::unique_ptr<WordApplication> {
-        OfficeOptions options;
-        options.headless = true;
-        options.profileDir = profile;
-        return std::make_unique<OfficeWordApplication>(options);
-    };
-    ProgramWindows w = CreateWindows(std::move(platform));
-    TfrmMain& m = *w.frmMain;
+    ProgramWindows w;
 
-    m.ImpostaFileAttuale(mp3);
-    ASSERT_NE(m.WordApp, nullptr) << fake.dialogs.texts().join("|").toStdString();
-    pump();
-    EXPECT_EQ(m.WordApp->selectionStart(), 40); // next line; the empty one was skipped
-    m.btnPlayClick();
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QStringList paragraphs = {
+            QStringLiteral("Presidente: dichiaro aperta la seduta."),
+            QString(),
+            QStringLiteral("Relatore: il punto riguarda il bilancio."),
+            QStringLiteral("Consigliere: chiedo la parola."),
+            QStringLiteral("Presidente: ne ha facoltà."),
+        };
+        DocConversion conversion(dir.path(), QStringLiteral("seduta"), paragraphs);
+        conversion.wait();
+        mp3 = dir.filePath(QStringLiteral("seduta.mp3"));
+        QFile(mp3).open(QIODevice::WriteOnly);
+        fake.audioMedia[mp3] = {120000, 44100, 128, true};
+        Platform platform = fake.make();
+        const QString profile = dir.filePath(QStringLiteral("profile"));
+        platform.createWordApplication = [profile]() -> std::unique_ptr<WordApplication> {
+            OfficeOptions options;
+            options.headless = true;
+            options.profileDir = profile;
+            return std::make_unique<OfficeWordApplication>(options);
+        };
+        w = CreateWindows(std::move(platform));
+    }
+    void TearDown() override {
+        if (w.frmMain)
+            w.frmMain->ChiudeTutto();
+    }
+    TfrmMain& main() { return *w.frmMain; }
 
-    for (int row = 0; row < 3; ++row) {
-        fake.audio->advance(1000);
-        const qsizetype before = m.WS.SyncLines.size();
-        m.BtnSincClick();
-        ASSERT_TRUE(pumpUntil([&] { return m.WS.SyncLines.size() > before; }));
+    void open() {
+        main().ImpostaFileAttuale(mp3);
+        ASSERT_NE(main().WordApp, nullptr) << fake.dialogs.texts().join("|").toStdString();
         pump();
     }
-    EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
+    // Plays on one second and presses "Sincronizza"; waits for the row.
+    void capture() {
+        fake.audio->advance(1000);
+        const qsizetype before = main().WS.SyncLines.size();
+        main().BtnSincClick();
+        ASSERT_TRUE(pumpUntil([&] { return main().WS.SyncLines.size() > before; }));
+        pump();
+    }
+    QString syncFileText() {
+        QProcess tool;
+        tool.start(QStringLiteral(VERBALUX_FILES_TOOL),
+                   {"unscramble", "--kind", "sync", dir.filePath(QStringLiteral("seduta.saw"))});
+        EXPECT_TRUE(tool.waitForFinished(10000));
+        return QString::fromLatin1(tool.readAllStandardOutput());
+    }
+};
 
-    QProcess tool;
-    tool.start(QStringLiteral(VERBALUX_FILES_TOOL),
-               {"unscramble", "--kind", "sync", dir.filePath(QStringLiteral("seduta.saw"))});
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    EXPECT_EQ(QString::fromLatin1(tool.readAllStandardOutput()),
-              QStringLiteral("1000,=40,=80\n2000,=81,=111\n3000,=112,=138\n"));
+TEST_F(CaptureRoundTrip, CaptureReopenReHighlightAndUndo) {
+    TfrmMain& m = main();
+    open();
+    EXPECT_EQ(m.WordApp->selectionStart(), 40); // next line; the empty one was skipped
+    m.btnPlayClick();
+    for (int row = 0; row < 3; ++row)
+        capture();
+    EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(syncFileText(), QStringLiteral("1000,=40,=80\n2000,=81,=111\n3000,=112,=138\n"));
 
     // Reopen: the saved rows come back highlighted and playback goes to the last.
     m.ChiudeTutto();
@@ -83,7 +105,28 @@ TEST(CaptureRoundTrip, CaptureReopenReHighlightAndUndo) {
     pump();
     EXPECT_EQ(word->highlightColorIndex({112, 138}), 0);
     EXPECT_EQ(word->highlightColorIndex({81, 111}), 7);
+}
+
+TEST_F(CaptureRoundTrip, ReopenAndCaptureAppendsToTheSavedRows) {
+    TfrmMain& m = main();
+    open();
+    m.btnPlayClick();
+    for (int row = 0; row < 3; ++row)
+        capture();
+
+    // The next day: open again and capture at once.
     m.ChiudeTutto();
+    open();
+    m.btnPlayClick();
+    capture();
+    EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
+    const QStringList rows = syncFileText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.size(), 4) << rows.join(QLatin1Char('|')).toStdString();
+    QListWidget* review = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
+    ASSERT_EQ(review->count(), 4);
+    EXPECT_EQ(review->item(0)->text(), QStringLiteral("Relatore: il punto riguarda il bilancio."));
+    EXPECT_EQ(w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync->count(), 4);
+    EXPECT_EQ(m.WS.SyncLines.size(), 4);
 }
 
 } // namespace

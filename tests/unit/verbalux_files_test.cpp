@@ -1,11 +1,15 @@
 // The command-line tool for scrambled files, run as users run it.
 
 #include "codec/Crypt32.h"
+#include "codec/Records.h"
+#include "codec/ScrambledLineFile.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace verbalux;
 
@@ -56,12 +60,60 @@ TEST(VerbaluxFiles, ScrambleThenUnscrambleGivesThePlainLinesBack) {
     EXPECT_EQ(r.out.count('\n'), 2);
 }
 
+// The first line made by `make` from 0, 1, 2 ... whose plain scrambled form
+// could not be stored.
+static QByteArray firstUnstorable(const std::function<QByteArray(int)>& make,
+                                  const KeyTriple& key) {
+    for (int i = 0;; ++i) {
+        if (!UnstorableReason(ScrambleLine(make(i), key)).isEmpty())
+            return make(i);
+    }
+}
+
+TEST(VerbaluxFiles, StoresEveryNumberedLineAndSkipsEmptyLines) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    const QString out = dir.filePath(QStringLiteral("seduta.iar"));
+    const QByteArray hard =
+        firstUnstorable([](int i) { return QByteArray::number(i * 441) + ", Relatore 00:00:01"; },
+                        kInterventionsFileKey);
+    // A line the plain scramble cannot store, and a doubled final newline.
+    write(plain, "0, Presidente 00:00:00\n" + hard + "\n\n");
+
+    ToolRun r = tool({"scramble", "--kind", "interventions", plain, out});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("line 3 is empty")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("line 2 is stored with leading zeros")) << r.err.constData();
+
+    // The program reads every line back with its time.
+    QList<QByteArray> lines;
+    LeggeListaDaMemo(lines, out);
+    ASSERT_EQ(lines.size(), 2);
+    const auto record = ParseInterventionRecord(UnscrambleLine(lines[1], kInterventionsFileKey));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record, ParseInterventionRecord(hard));
+
+    // Sync rows are stored the same way.
+    const QByteArray row =
+        firstUnstorable([](int i) { return QByteArray::number(i) + ",=7,=26"; }, kSyncFileKey);
+    write(plain, row + "\r\n");
+    r = tool({"scramble", "--kind", "sync", plain, out});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    lines.clear();
+    LeggeListaDaMemo(lines, out);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(ParseSyncRecord(UnscrambleLine(lines[0], kSyncFileKey)), ParseSyncRecord(row));
+}
+
 TEST(VerbaluxFiles, RefusesALineItCannotStoreAndWritesNothing) {
     QTemporaryDir dir;
     const QString plain = dir.filePath(QStringLiteral("plain.txt"));
-    const QString out = dir.filePath(QStringLiteral("x.saw"));
-    write(plain, "1,=2,=5\n\n3,=4,=9\n"); // the empty line would be dropped on reading
-    const ToolRun r = tool({"scramble", "--kind", "sync", plain, out});
+    const QString out = dir.filePath(QStringLiteral("x.iar"));
+    // Without a leading number there is nothing to pad.
+    const QByteArray hard = firstUnstorable(
+        [](int i) { return "Relatore " + QByteArray::number(i); }, kInterventionsFileKey);
+    write(plain, "0, Presidente 00:00:00\n" + hard + "\n");
+    const ToolRun r = tool({"scramble", "--kind", "interventions", plain, out});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("line 2")) << r.err.constData();
     EXPECT_FALSE(QFile::exists(out));
