@@ -342,17 +342,24 @@ TEST(GstAudioPlayer, BandLevelsFollowTheTone) {
     GstAudioPlayer player(kSink);
     ASSERT_TRUE(player.open(media::path(QStringLiteral("tones.wav"))));
     std::vector<TBandOut> got;
-    player.setOnNewFFTData([&](const TBandOut& b) { got.push_back(b); });
+    int64_t toneEndMs = 0;
+    // Only levels read within the tone count: on a busy machine playback may
+    // run on into the next one before enough of them arrive.
+    player.setOnNewFFTData([&](const TBandOut& b) {
+        if (player.position() + 12 <= toneEndMs)
+            got.push_back(b);
+    });
     // tones.wav: 100 Hz, 1 kHz and 10 kHz for a second each.
     const std::pair<int, double> segments[] = {{0, 100.0}, {1000, 1000.0}, {2000, 10000.0}};
     for (const auto& [startMs, hz] : segments) {
         SCOPED_TRACE(hz);
         got.clear();
+        toneEndMs = startMs + 1000;
         player.setPosition(startMs + 300);
         player.play();
         media::spin(300);
+        ASSERT_TRUE(media::waitUntil([&] { return got.size() >= 6; }, 5000));
         player.pause();
-        ASSERT_GE(got.size(), 6u);
         const int band = SpectrumBands::bandOf(hz, 44100);
         for (const TBandOut& b : got) {
             const int loudest = int(std::max_element(b.begin(), b.end()) - b.begin());

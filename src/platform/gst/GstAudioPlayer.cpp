@@ -406,7 +406,7 @@ void GstAudioPlayer::emitBands() {
     if (mode_ != TPlayerMode::plmPlaying || !onNewFFTData_)
         return;
     int16_t frames[SpectrumBands::kFrames * 2];
-    stream_->ring.read(bandEventPositionNs(), frames, SpectrumBands::kFrames);
+    stream_->ring.readRecent(bandEventPositionNs(), frames, SpectrumBands::kFrames);
     const TBandOut levels = bands_->analyse(frames, stream_->ring.rate());
     inBandEvent_ = true;
     onNewFFTData_(levels);

@@ -73,7 +73,18 @@ size_t SampleRing::read(int64_t streamTimeNs, int16_t* out, size_t count) const 
     std::lock_guard lock(mutex_);
     if (rate_ <= 0 || held_ == 0 || streamTimeNs < 0)
         return 0;
-    const int64_t first = frameAt(streamTimeNs);
+    return copy(frameAt(streamTimeNs), out, count);
+}
+
+size_t SampleRing::readRecent(int64_t streamTimeNs, int16_t* out, size_t count) const {
+    std::memset(out, 0, count * 2 * sizeof(int16_t));
+    std::lock_guard lock(mutex_);
+    if (rate_ <= 0 || held_ == 0 || streamTimeNs < 0)
+        return 0;
+    return copy(std::min(frameAt(streamTimeNs), end_ - int64_t(count)), out, count);
+}
+
+size_t SampleRing::copy(int64_t first, int16_t* out, size_t count) const {
     const int64_t from = std::max(first, end_ - int64_t(held_));
     const int64_t to = std::min(first + int64_t(count), end_);
     if (from >= to)

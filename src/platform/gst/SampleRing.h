@@ -30,9 +30,14 @@ public:
     // Copies `count` frames starting at `streamTimeNs` into `out` (2 values a
     // frame); frames the ring does not hold are silence. Returns how many were held.
     size_t read(int64_t streamTimeNs, int16_t* out, size_t count) const;
+    // As read, except that a window running past the newest frame is moved back
+    // to end on it: when the decoder falls behind the clock, the newest sound
+    // stands in rather than a cut into silence.
+    size_t readRecent(int64_t streamTimeNs, int16_t* out, size_t count) const;
 
 private:
     int64_t frameAt(int64_t streamTimeNs) const;
+    size_t copy(int64_t first, int16_t* out, size_t count) const;
 
     mutable std::mutex mutex_;
     std::vector<int16_t> data_;
