@@ -16,12 +16,16 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-tools
   gstreamer1.0-plugins-base-apps libfftw3-dev
+  # subtitles drawn over video (textoverlay), for the export tests
+  gstreamer1.0-x
   # word processor
   libreoffice-writer libreoffice-dev
   # test media and documents
   ffmpeg sox espeak-ng
   # desktop tests
   xvfb openbox x11-utils xdotool imagemagick
+  # installed files and exports checked by the tests
+  desktop-file-utils appstream libxml2-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // verbalux-files: makes and inspects the scrambled line files of Verbalux.
 
+#include "ExportCommand.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
     const std::string command = args[0];
     args.erase(args.begin());
 
+    if (command == "export")
+        return RunExport(args);
     const KeyTriple* key = nullptr;
     if (command == "scramble" || command == "unscramble") {
         if (args.size() < 2 || args[0] != "--kind")

@@ -28,6 +28,8 @@
 class QLabel;
 class QMenu;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QPushButton;
 class QScrollBar;
 class QSlider;
@@ -50,6 +52,10 @@ class TfrmImpostazioni;
 
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
+
+// Where an unreadable sync file is kept before the program replaces it:
+// "<path>.errato", or "<path>.erratoN" with the first N from 2 that is free.
+QString KeepAsideName(const QString& path);
 
 // Replaces tabs, an LF before a CR, and CRs by `width` spaces each.
 QString CleanRowText(QString text, uint8_t width);
@@ -113,6 +119,12 @@ public:
 
     // --- opening a recording (opening.cpp)
     void btnFileClick();
+    // Opens files as if chosen in the open dialog; with none, asks with it.
+    void OpenChosenFiles(QStringList chosen);
+    // Files handed over from outside (the command line, another start of the
+    // program, a drop on the bar): the bar comes to the front and opens them
+    // once the running handler has returned and no dialog is open.
+    void OpenFromOutside(const QStringList& files);
     void ImpostaFileAttuale(const QString& path);
     void CaricaScalettaFileMedia(const QStringList& files);
     void ListBoxFileClick();
@@ -157,6 +169,11 @@ public:
     void dxfTimerRicaricaRigheEndOfTime();
     // Writes `lines` as the whole sync file; throws when it cannot.
     void SaveSyncLines(const QList<QByteArray>& lines);
+
+    // --- exporting the synchronisation (exporting.cpp)
+    // The recording's sync file and linked document are there to export.
+    bool CanExportSync() const;
+    void mnuEsportaSincronizzazioneClick();
 
     // --- the bar's menu, the About box and updates (menu.cpp)
     void mnuSempreinPrimoPianoClick();
@@ -252,6 +269,7 @@ public:
     QMenu* PopupMenu = nullptr;
     QAction* mnuVisScalettaInterventi = nullptr;
     QAction* mnuVisFileAudio = nullptr;
+    QAction* mnuEsportaSincronizzazione = nullptr;
     QAction* mnuVisIndicatoreCursoreTesto = nullptr;
     QAction* mnuSempreinPrimoPiano = nullptr;
     QAction* mnuCredits = nullptr;
@@ -274,6 +292,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
@@ -320,6 +340,8 @@ private:
     WordRange lastReport_{-1, -1};
     // The sync file's lines as this program last read or wrote them.
     QList<QByteArray> syncOnDisk_;
+    // The sync file did not read well: it is kept aside before it is replaced.
+    bool syncFileUnreadable_ = false;
     bool closed_ = false;
 };
 

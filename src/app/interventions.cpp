@@ -5,6 +5,7 @@
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
+#include "codec/Tracking.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/LedMatrix.h"
 #include "windows/UnitInterventi.h"
@@ -16,10 +17,8 @@
 namespace verbalux {
 
 QString InterventionRowText(const QString& label) {
-    const qsizetype p = label.indexOf(QLatin1Char(':')) + 1; // 1-based, 0 when none
-    if (p >= 4)
-        return label.left(p - 3) + QLatin1Char(';') + label.mid(p - 3);
-    return QLatin1Char(';') + label;
+    const InterventionLabelParts parts = SplitInterventionLabel(label);
+    return parts.who + QLatin1Char(';') + parts.when;
 }
 
 void TfrmMain::LeggeLista(const QString& path) {

@@ -7,6 +7,7 @@
 #include "platform/gst/GstVideoGraph.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtUpdater.h"
+#include "platform/qt/SingleInstance.h"
 #include "platform/x11/X11AppBar.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11PointerLock.h"
@@ -26,6 +27,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Verbalux"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // verbalux [FILE...]: the files open as if chosen in the open dialog; when
+    // the bar already runs, it receives them and this start ends.
+    const QStringList files = QApplication::arguments().mid(1);
+    SingleInstance instance;
+    if (instance.handOver(files))
+        return 0;
 
     QtDialogs dialogs;
     Platform platform;
@@ -79,5 +87,11 @@ int main(int argc, char** argv) {
     if (windows.frmMain->terminated())
         return 1;
     windows.frmMain->show();
+    TfrmMain* bar = windows.frmMain.get();
+    if (!instance.listen([bar](const QStringList& handed) { bar->OpenFromOutside(handed); }))
+        std::fprintf(stderr, "verbalux: cannot listen on %s; a later start opens another bar\n",
+                     qPrintable(instance.name()));
+    if (!files.isEmpty())
+        bar->OpenFromOutside(files);
     return app.exec();
 }

@@ -69,18 +69,25 @@ void TfrmMain::SetSyncLed(bool lit) {
 }
 
 void TfrmMain::btnFileClick() {
+    OpenChosenFiles({});
+}
+
+void TfrmMain::OpenChosenFiles(QStringList chosen) {
     if (!player_ || !player_->ready()) {
         dialogs().message(this, QStringLiteral("Non posso aprire nessun file (Decoder non pronto)"),
                           QStringLiteral("Kestrova"), MsgIcon::None);
         return;
     }
-    const std::optional<QStringList> chosen = dialogs().openFiles(this, OpenDialogFilter);
-    if (!chosen || chosen->isEmpty())
-        return;
+    if (chosen.isEmpty()) {
+        const std::optional<QStringList> answer = dialogs().openFiles(this, OpenDialogFilter);
+        if (!answer || answer->isEmpty())
+            return;
+        chosen = *answer;
+    }
     ChiudeTutto();
     WS.MediaFiles.clear();
-    CaricaScalettaFileMedia(*chosen);
-    ImpostaFileAttuale(chosen->first());
+    CaricaScalettaFileMedia(chosen);
+    ImpostaFileAttuale(chosen.first());
     if (w_.frmFileAudio)
         w_.frmFileAudio->ListBoxFile->setEnabled(true);
 }
@@ -106,6 +113,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     WS.SyncFileLoaded = false;
     WS.SyncLines.clear();
     syncOnDisk_.clear();
+    syncFileUnreadable_ = false;
     if (w_.FormCtrlRowSync)
         w_.FormCtrlRowSync->ClearRows();
 

@@ -48,6 +48,7 @@ TfrmMain::TfrmMain(Platform platform)
       platform_(std::move(platform)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Verbalux"));
+    setAcceptDrops(true);
     BuildControls();
     FormCreate();
 }
@@ -274,6 +275,11 @@ void TfrmMain::BuildControls() {
     PopupMenu->setDefaultAction(mnuVisScalettaInterventi);
     PopupMenu->addSeparator();
     mnuVisFileAudio = PopupMenu->addAction(QStringLiteral("Visualizza Scaletta File Media"));
+    mnuEsportaSincronizzazione =
+        PopupMenu->addAction(QStringLiteral("Esporta Sincronizzazione\u2026"));
+    mnuEsportaSincronizzazione->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    connect(PopupMenu, &QMenu::aboutToShow, this,
+            [this] { mnuEsportaSincronizzazione->setEnabled(CanExportSync()); });
     PopupMenu->addSeparator();
     mnuVisIndicatoreCursoreTesto =
         PopupMenu->addAction(QStringLiteral("Visualizza Indicatore Cursore Testo"));
@@ -343,6 +349,7 @@ void TfrmMain::ConnectControls() {
     on(mnuSempreinPrimoPiano, &QAction::triggered, &TfrmMain::mnuSempreinPrimoPianoClick);
     on(mnuCredits, &QAction::triggered, &TfrmMain::mnuCreditsClick);
     on(mnuVisFileAudio, &QAction::triggered, &TfrmMain::mnuVisFileAudioClick);
+    on(mnuEsportaSincronizzazione, &QAction::triggered, &TfrmMain::mnuEsportaSincronizzazioneClick);
     LabelNamePrg->installEventFilter(this);
     BtnSinc->installEventFilter(this);
 

@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "codec/Ansi.h"
+#include "codec/Tracking.h"
 #include "vis/TimeParts.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/LedMatrix.h"
@@ -20,18 +21,12 @@ constexpr int64_t kNoneDue = std::numeric_limits<int64_t>::max();
 } // namespace
 
 void TfrmMain::VisChiParla_Time(int64_t position) {
-    uint32_t ms = 0;
-    if (WS.MediaKind == kSoloAudio) {
-        if (WS.InterventionsLoaded)
-            ChiParla(position * static_cast<int64_t>(static_cast<uint32_t>(WS.SampleRate)));
-        ms = static_cast<uint32_t>(position);
-    } else if (WS.MediaKind == kAudioVideo) {
-        if (WS.InterventionsLoaded)
-            ChiParla(position);
-        ms = static_cast<uint32_t>(position / 10000);
-    } else {
+    const bool video = WS.MediaKind == kAudioVideo;
+    if (!video && WS.MediaKind != kSoloAudio)
         return;
-    }
+    if (WS.InterventionsLoaded)
+        ChiParla(TrackingPosition(position, video, static_cast<uint32_t>(WS.SampleRate)));
+    const auto ms = static_cast<uint32_t>(PositionMilliseconds(position, video));
     const TimeParts t = SplitMilliseconds(ms);
     VrNumTraHH->setValue(static_cast<int>(std::min<uint32_t>(t.Hours, 99)));
     VrNumTraMM->setValue(static_cast<int>(t.Minutes));
@@ -64,7 +59,8 @@ void TfrmMain::ChiParla(int64_t t) {
     }
     // The slider is moving: walk from the start.
     if (WS.SliderTracking) {
-        for (int i = 0; i < count && times.at(i) < t; ++i) {
+        const int current = CurrentIntervention(times, t);
+        for (int i = 0; i <= current; ++i) {
             show(i);
             WS.NextInterventionIndex = i + 1;
             WS.NextInterventionTime = i + 1 < count ? times.at(i + 1) : kNoneDue;

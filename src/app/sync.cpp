@@ -8,6 +8,7 @@
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitShape.h"
 
+#include <QFile>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -62,6 +63,13 @@ void ShowMalformedSyncFile(TfrmMain* main) {
 }
 
 } // namespace
+
+QString KeepAsideName(const QString& path) {
+    QString name = path + QStringLiteral(".errato");
+    for (int n = 2; QFile::exists(name); ++n)
+        name = path + QStringLiteral(".errato%1").arg(n);
+    return name;
+}
 
 QString CleanRowText(QString text, uint8_t width) {
     const QString spaces(width, QLatin1Char(' '));
@@ -159,6 +167,18 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
 }
 
 void TfrmMain::SaveSyncLines(const QList<QByteArray>& lines) {
+    // A sync file that did not read well may still hold hours of work: it is
+    // never replaced before a copy of it stands beside it.
+    if (syncFileUnreadable_ && QFile::exists(WS.SyncFilePath)) {
+        const QString copy = KeepAsideName(WS.SyncFilePath);
+        if (!QFile::copy(WS.SyncFilePath, copy)) {
+            throw std::runtime_error(
+                (QStringLiteral("Impossibile conservare una copia del file di sincronizzazione ") +
+                 WS.SyncFilePath)
+                    .toStdString());
+        }
+    }
+    syncFileUnreadable_ = false;
     QString error;
     if (!SaveScrambledLines(WS.SyncFilePath, lines, &error)) {
         throw std::runtime_error(
@@ -215,6 +235,7 @@ void TfrmMain::LeggeListaWordSync(const QString& path) {
     const auto records = ParseSyncLines(lines);
     if (!records) {
         // One bad line makes the whole file unusable.
+        syncFileUnreadable_ = true;
         ShowMalformedSyncFile(this);
         return;
     }
@@ -246,6 +267,7 @@ void TfrmMain::btnCaricaRigheClick() {
     QList<QByteArray> lines;
     LeggeListaDaMemo(lines, WS.SyncFilePath);
     if (!ParseSyncLines(lines)) {
+        syncFileUnreadable_ = true;
         ShowMalformedSyncFile(this);
         return;
     }

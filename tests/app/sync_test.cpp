@@ -264,6 +264,29 @@ TEST_F(Sync, ReopeningKeepsTheSavedRowsAndTheNextCaptureAppends) {
     EXPECT_TRUE(fake.dialogs.messages.empty());
 }
 
+TEST_F(Sync, AnUnreadableSyncFileIsKeptAsideBeforeItIsReplaced) {
+    // A damaged last line makes the whole file unreadable; the rows before it are
+    // still someone's work.
+    const QByteArray damaged = ScrambleSyncRecord({1000, 7, 26}) + "\r\nrovinato\r\n";
+    writePlain("seduta.saw", damaged);
+    writePlain("seduta.saw.errato", "an older copy");
+    TfrmMain& m = openWithDocument();
+    EXPECT_EQ(fake.dialogs.texts().last(),
+              QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."));
+    m.btnPlayClick();
+    fake.audio->advance(2000);
+    caretAt(28);
+    press();
+    fake.audio->advance(1000);
+    caretAt(44);
+    press();
+    expectRows({{"2000,=28,=40", "seconda riga"}, {"3000,=44,=58", "terza riga qui"}});
+    QFile kept(path("seduta.saw.errato2"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_FALSE(QFile::exists(path("seduta.saw.errato3"))); // kept once, not per capture
+}
+
 TEST_F(Sync, CancelledReloadThenEliminaKeepsEveryListInStep) {
     writeSync("seduta.saw", {"1000,=7,=26", "2000,=28,=40", "3000,=44,=58"});
     TfrmMain& m = openWithDocument();

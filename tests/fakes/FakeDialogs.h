@@ -25,6 +25,9 @@ public:
     std::vector<ShownMessage> messages;
     std::deque<MsgResult> answers;
     std::deque<std::optional<QStringList>> openAnswers;
+    std::deque<std::optional<SaveChoice>> saveAnswers;
+    // What each save dialog was opened with: caption, suggested path, filter.
+    std::vector<QStringList> saveDialogs;
     // Runs while a window is "modal"; by default it closes at once.
     std::function<int(QDialog*)> onModal;
     int modalCount = 0;
@@ -46,6 +49,16 @@ public:
             return std::nullopt;
         auto r = openAnswers.front();
         openAnswers.pop_front();
+        return r;
+    }
+
+    std::optional<SaveChoice> saveFile(QWidget*, const QString& caption, const QString& suggested,
+                                       const QString& filter) override {
+        saveDialogs.push_back({caption, suggested, filter});
+        if (saveAnswers.empty())
+            return std::nullopt;
+        auto r = saveAnswers.front();
+        saveAnswers.pop_front();
         return r;
     }
 

@@ -17,6 +17,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace verbalux::officetest {
@@ -58,6 +59,16 @@ private:
     QString doc_;
     QProcess process_;
 };
+
+// The program's word processor: a headless office with its profile in `profile`.
+inline std::function<std::unique_ptr<WordApplication>()> HeadlessWord(const QString& profile) {
+    return [profile]() -> std::unique_ptr<WordApplication> {
+        OfficeOptions options;
+        options.headless = true;
+        options.profileDir = profile;
+        return std::make_unique<OfficeWordApplication>(options);
+    };
+}
 
 // Records the events in order; optionally runs something inside the
 // selection report, as the program's handler does.

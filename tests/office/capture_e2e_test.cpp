@@ -40,13 +40,7 @@ protected:
         QFile(mp3).open(QIODevice::WriteOnly);
         fake.audioMedia[mp3] = {120000, 44100, 128, true};
         Platform platform = fake.make();
-        const QString profile = dir.filePath(QStringLiteral("profile"));
-        platform.createWordApplication = [profile]() -> std::unique_ptr<WordApplication> {
-            OfficeOptions options;
-            options.headless = true;
-            options.profileDir = profile;
-            return std::make_unique<OfficeWordApplication>(options);
-        };
+        platform.createWordApplication = HeadlessWord(dir.filePath(QStringLiteral("profile")));
         w = CreateWindows(std::move(platform));
     }
     void TearDown() override {

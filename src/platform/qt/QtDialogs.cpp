@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace verbalux {
 
@@ -60,6 +61,34 @@ std::optional<QStringList> QtDialogs::openFiles(QWidget* owner, const QString& f
     if (files.isEmpty())
         return std::nullopt;
     return files;
+}
+
+std::optional<SaveChoice> QtDialogs::saveFile(QWidget* owner, const QString& caption,
+                                              const QString& suggested, const QString& filter) {
+    QFileDialog dialog(owner, caption, suggested, ToQtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList entries = dialog.nameFilters();
+    // The default extension follows the selected entry ("Nome (*.srt)").
+    auto suffixOf = [](const QString& entry) {
+        const qsizetype star = entry.indexOf(QStringLiteral("*."));
+        if (star < 0)
+            return QString();
+        return entry.mid(star + 2).section(QRegularExpression(QStringLiteral("[ ;)]")), 0, 0);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&](const QString& entry) { dialog.setDefaultSuffix(suffixOf(entry)); });
+    const QString ext = suggested.mid(suggested.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    for (const QString& entry : entries) {
+        if (suffixOf(entry).toLower() == ext) {
+            dialog.selectNameFilter(entry);
+            break;
+        }
+    }
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveChoice{dialog.selectedFiles().first(),
+                      static_cast<int>(entries.indexOf(dialog.selectedNameFilter()))};
 }
 
 int QtDialogs::execModal(QDialog* dialog) {

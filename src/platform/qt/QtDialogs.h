@@ -10,6 +10,8 @@ public:
     MsgResult message(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
                       MsgButtons buttons) override;
     std::optional<QStringList> openFiles(QWidget* owner, const QString& filter) override;
+    std::optional<SaveChoice> saveFile(QWidget* owner, const QString& caption,
+                                       const QString& suggested, const QString& filter) override;
     int execModal(QDialog* dialog) override;
 };
 

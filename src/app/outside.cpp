@@ -1,0 +1,66 @@
+// Recordings that come from outside the bar: the command line, a second start
+// of the program, and files dropped on the bar from a file manager.
+
+#include "app/FormMain.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace verbalux {
+
+namespace {
+
+// The local files among dropped addresses; nothing unless all are local files.
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+// Opens the files once no dialog or menu of the program is open: a handler
+// that runs a modal dialog (the review, a question) goes on with the state of
+// the recording it started with when the dialog closes.
+void OpenWhenIdle(TfrmMain* bar, const QStringList& files) {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(200, bar, [bar, files] { OpenWhenIdle(bar, files); });
+        return;
+    }
+    bar->Guard([bar, files] { bar->OpenChosenFiles(files); });
+}
+
+} // namespace
+
+void TfrmMain::OpenFromOutside(const QStringList& files) {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (files.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, files] { OpenWhenIdle(this, files); });
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenFromOutside(files);
+}
+
+} // namespace verbalux

@@ -1,0 +1,27 @@
+#include "codec/Tracking.h"
+
+namespace verbalux {
+
+int64_t PositionMilliseconds(int64_t position, bool video) {
+    return video ? position / 10000 : position;
+}
+
+int64_t TrackingPosition(int64_t position, bool video, uint32_t sampleRate) {
+    return video ? position : position * static_cast<int64_t>(sampleRate);
+}
+
+int CurrentIntervention(const QList<int64_t>& times, int64_t t) {
+    int current = -1;
+    for (qsizetype i = 0; i < times.size() && times.at(i) < t; ++i)
+        current = static_cast<int>(i);
+    return current;
+}
+
+InterventionLabelParts SplitInterventionLabel(const QString& label) {
+    const qsizetype p = label.indexOf(QLatin1Char(':')) + 1; // 1-based, 0 when none
+    if (p >= 4)
+        return {label.left(p - 3), label.mid(p - 3)};
+    return {QString(), label};
+}
+
+} // namespace verbalux

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix: every file is where the desktop looks
+# for it and passes the desktop's own validators.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail=0
+need() {
+  if [ ! -e "$prefix/$1" ]; then
+    echo "missing: $1" >&2
+    fail=1
+  fi
+}
+need bin/verbalux
+need bin/verbalux-files
+need share/applications/org.verbalux.Verbalux.desktop
+need share/icons/hicolor/scalable/apps/org.verbalux.Verbalux.svg
+need share/metainfo/org.verbalux.Verbalux.metainfo.xml
+need share/man/man1/verbalux-files.1
+[ "$fail" = 0 ] || exit 1
+
+desktop=$prefix/share/applications/org.verbalux.Verbalux.desktop
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.verbalux.Verbalux.metainfo.xml"
+xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/org.verbalux.Verbalux.svg"
+
+# The entry names the program it installs and every media type the bar opens.
+grep -qx 'Exec=verbalux %F' "$desktop"
+for type in audio/x-wav audio/mpeg audio/x-ms-wma audio/ogg video/x-msvideo video/mpeg \
+  video/x-ms-wmv; do
+  grep -q "^MimeType=.*$type;" "$desktop" || { echo "MimeType lacks $type" >&2; exit 1; }
+done
+
+# The manual page renders without warnings and documents the export.
+page=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/verbalux-files.1" 2>&1 >/dev/null || true)
+if [ -n "$page" ]; then
+  echo "man page warnings: $page" >&2
+  exit 1
+fi
+MANWIDTH=80 man -l "$prefix/share/man/man1/verbalux-files.1" | grep -Eq 'export +--format'
+
+"$prefix/bin/verbalux-files" export --help | grep -q -- '--format srt|vtt|eaf|csv'
+echo "install: ok"

@@ -1,0 +1,272 @@
+// verbalux-files export: reads a sync file, the transcript's text at every
+// row's span through the same office link and offsets the bar uses (headless,
+// a private profile), and the interventions, and writes one file whole.
+
+#include "ExportCommand.h"
+
+#include "app/MediaFiles.h"
+#include "app/WorkState.h"
+#include "codec/Crypt32.h"
+#include "codec/Records.h"
+#include "codec/ScrambledLineFile.h"
+#include "export/SyncExport.h"
+#ifdef VERBALUX_HAVE_OFFICE
+#include "platform/office/OfficeWordApplication.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gst/pbutils/pbutils.h>
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+using namespace verbalux;
+
+const char* const kExportHelp =
+    "  verbalux-files export --format srt|vtt|eaf|csv SYNCFILE --doc DOC\n"
+    "                        [--interventions FILE] [--media FILE] [--sample-rate HZ]\n"
+    "                        [--no-speaker-prefix] [-o OUT]\n";
+
+namespace {
+
+const char* const kExportDetails =
+    "\n"
+    "Writes one cue per row of SYNCFILE (.saw audio, .svw video): its text is the\n"
+    "text of DOC at the row's span, as the bar reads it; it lasts until the next\n"
+    "row's position (the last one until the recording's end, or 5 seconds). With\n"
+    "--interventions the speaker current at each row names it: a prefix \"Name: \"\n"
+    "in subtitles when it changes, one tier per speaker in EAF, a column in CSV.\n"
+    "The recording (default: the media file beside SYNCFILE) gives the length and\n"
+    "the sample rate that audio interventions are counted in.\n"
+    "OUT defaults to SYNCFILE with the format's extension. Nothing is written when\n"
+    "any input is bad. Exit status: 0 done, 1 bad input or a failed write, 2 usage.\n";
+
+struct Failure {
+    QString text;
+};
+
+void Say(const QString& text) {
+    std::fprintf(stderr, "verbalux-files: %s\n", qPrintable(text));
+}
+
+struct MediaFacts {
+    uint32_t sampleRate = 0;
+    int64_t lengthMs = 0;
+};
+
+// The recording's length and its first audio stream's sample rate, as the
+// media engine finds them; zeros when it cannot tell.
+MediaFacts Probe(const QString& path) {
+    MediaFacts facts;
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return facts;
+    GstDiscoverer* discoverer = gst_discoverer_new(30 * GST_SECOND, nullptr);
+    if (!discoverer)
+        return facts;
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    if (GstDiscovererInfo* info =
+            gst_discoverer_discover_uri(discoverer, uri.constData(), nullptr)) {
+        if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
+            const GstClockTime duration = gst_discoverer_info_get_duration(info);
+            if (GST_CLOCK_TIME_IS_VALID(duration))
+                facts.lengthMs = static_cast<int64_t>(duration / GST_MSECOND);
+            GList* audio = gst_discoverer_info_get_audio_streams(info);
+            if (audio)
+                facts.sampleRate = gst_discoverer_audio_info_get_sample_rate(
+                    GST_DISCOVERER_AUDIO_INFO(audio->data));
+            gst_discoverer_stream_info_list_free(audio);
+        }
+        gst_discoverer_info_unref(info);
+    }
+    g_object_unref(discoverer);
+    return facts;
+}
+
+// The recording beside a sync file: the same name with a media extension of
+// the sync file's kind, in any case.
+QString RecordingBeside(const QString& syncPath, bool video) {
+    const QFileInfo sync(syncPath);
+    const QString base = sync.completeBaseName();
+    const QString kind = video ? kAudioVideo : kSoloAudio;
+    const QStringList names = sync.dir().entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (QFileInfo(name).completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+            TipoMedia(name) == kind)
+            return sync.dir().filePath(name);
+    }
+    return {};
+}
+
+// Every line of a scrambled file parsed into a record; the first bad one
+// ends the reading, named by file and line.
+template <typename Record>
+QList<Record> ReadRecords(const QString& path, const char* what, const KeyTriple& key,
+                          std::optional<Record> (*parse)(const QByteArray&)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure{QStringLiteral("cannot read the %1 %2: %3")
+                          .arg(QLatin1String(what), path, file.errorString())};
+    const QList<QByteArray> lines = SplitScrambledLines(file.readAll());
+    QList<Record> records;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray plain = UnscrambleLine(lines[i], key);
+        const std::optional<Record> record = parse(plain);
+        if (!record)
+            throw Failure{QStringLiteral("%1:%2: not a line of a %3 (\"%4\"); nothing written")
+                              .arg(path)
+                              .arg(i + 1)
+                              .arg(QLatin1String(what), QString::fromLatin1(plain.left(60)))};
+        records.append(*record);
+    }
+    return records;
+}
+
+int Usage(const char* message) {
+    std::fprintf(stderr, "verbalux-files: %s\n\nUsage:\n%s", message, kExportHelp);
+    return 2;
+}
+
+} // namespace
+
+int RunExport(const std::vector<std::string>& args) {
+    std::optional<ExportFormat> format;
+    QString syncPath, docPath, interventionsPath, mediaPath, outPath;
+    uint32_t sampleRate = 0;
+    bool speakerPrefix = true;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs("Usage:\n", stdout);
+            std::fputs(kExportHelp, stdout);
+            std::fputs(kExportDetails, stdout);
+            return 0;
+        }
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return QString::fromLocal8Bit(args[++i].c_str());
+        };
+        std::optional<QString> v;
+        if (a == "--format") {
+            if (!(v = value()) || !(format = ExportFormatFromName(*v)))
+                return Usage("--format must be srt, vtt, eaf or csv");
+        } else if (a == "--doc") {
+            if (!(v = value()))
+                return Usage("--doc needs a document");
+            docPath = *v;
+        } else if (a == "--interventions") {
+            if (!(v = value()))
+                return Usage("--interventions needs a file");
+            interventionsPath = *v;
+        } else if (a == "--media") {
+            if (!(v = value()))
+                return Usage("--media needs a recording");
+            mediaPath = *v;
+        } else if (a == "--sample-rate") {
+            bool ok = false;
+            if (!(v = value()) || (sampleRate = v->toUInt(&ok), !ok) || sampleRate == 0)
+                return Usage("--sample-rate needs a rate in Hz");
+        } else if (a == "--no-speaker-prefix") {
+            speakerPrefix = false;
+        } else if (a == "-o") {
+            if (!(v = value()))
+                return Usage("-o needs a file");
+            outPath = *v;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Usage("unknown option");
+        } else if (syncPath.isEmpty()) {
+            syncPath = QString::fromLocal8Bit(a.c_str());
+        } else {
+            return Usage("export takes one SYNCFILE");
+        }
+    }
+    if (!format)
+        return Usage("--format srt|vtt|eaf|csv is needed");
+    if (syncPath.isEmpty())
+        return Usage("a SYNCFILE is needed");
+    if (docPath.isEmpty())
+        return Usage("--doc DOC is needed");
+
+    const QString ext = QFileInfo(syncPath).suffix().toLower();
+    if (ext != QLatin1String("saw") && ext != QLatin1String("svw"))
+        return Usage("SYNCFILE must be a .saw (audio) or .svw (video) file");
+    ExportSource source;
+    source.video = ext == QLatin1String("svw");
+    if (outPath.isEmpty())
+        outPath = CompanionPath(syncPath, ExportFormatExtension(*format));
+
+    try {
+        source.rows = ReadRecords(syncPath, "sync file", kSyncFileKey, &ParseSyncRecord);
+        if (!interventionsPath.isEmpty())
+            source.interventions = ReadRecords(interventionsPath, "interventions file",
+                                               kInterventionsFileKey, &ParseInterventionRecord);
+        if (mediaPath.isEmpty())
+            mediaPath = RecordingBeside(syncPath, source.video);
+        else if (!QFileInfo(mediaPath).isFile())
+            throw Failure{QStringLiteral("no such recording: %1").arg(mediaPath)};
+        const MediaFacts facts = mediaPath.isEmpty() ? MediaFacts{} : Probe(mediaPath);
+        source.mediaLengthMs = facts.lengthMs;
+        source.sampleRate = sampleRate ? sampleRate : facts.sampleRate;
+        if (!source.video && !source.interventions.isEmpty() && source.sampleRate == 0)
+            throw Failure{QStringLiteral("the recording's sample rate is needed to place the "
+                                         "interventions: give --media or --sample-rate")};
+        if (!QFileInfo(docPath).isFile())
+            throw Failure{QStringLiteral("no such document: %1").arg(docPath)};
+
+#ifdef VERBALUX_HAVE_OFFICE
+        int argc = 1;
+        char name[] = "verbalux-files";
+        char* argv[] = {name, nullptr};
+        std::unique_ptr<QCoreApplication> app;
+        if (!QCoreApplication::instance())
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        OfficeOptions options;
+        options.headless = true;
+        OfficeWordApplication office(options);
+        office.openDocument(docPath, true);
+        const qsizetype length = office.rangeText({0, std::numeric_limits<int32_t>::max()}).size();
+        for (qsizetype i = 0; i < source.rows.size(); ++i) {
+            const SyncRecord& row = source.rows.at(i);
+            if (row.end > length || row.start > row.end)
+                throw Failure{QStringLiteral("%1:%2: the row's span %3-%4 lies beyond the end of "
+                                             "%5 (%6 characters); nothing written")
+                                  .arg(syncPath)
+                                  .arg(i + 1)
+                                  .arg(row.start)
+                                  .arg(row.end)
+                                  .arg(docPath)
+                                  .arg(length)};
+        }
+        const auto cues = BuildCues(source, [&](const SyncRecord& row) {
+            return office.rangeText(
+                {static_cast<int32_t>(row.start), static_cast<int32_t>(row.end)});
+        });
+        office.quit();
+#else
+        throw Failure{QStringLiteral("this build has no office link to read %1").arg(docPath)};
+        std::optional<QList<ExportCue>> cues;
+#endif
+        EafMedia media;
+        if (!mediaPath.isEmpty()) {
+            media.absolutePath = QFileInfo(mediaPath).absoluteFilePath();
+            media.relativePath =
+                QFileInfo(outPath).absoluteDir().relativeFilePath(media.absolutePath);
+        }
+        QString error;
+        if (!WriteExportFile(outPath, FormatExport(*format, *cues, speakerPrefix, media), &error))
+            throw Failure{QStringLiteral("cannot write %1: %2").arg(outPath, error)};
+    } catch (const Failure& f) {
+        Say(f.text);
+        return 1;
+    } catch (const std::exception& e) {
+        Say(QStringLiteral("%1: %2; nothing written").arg(docPath, QString::fromUtf8(e.what())));
+        return 1;
+    }
+    return 0;
+}
