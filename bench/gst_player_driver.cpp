@@ -2,6 +2,7 @@
 //   play FILE            plays FILE to its end in real time, reading the band
 //                        levels every 25 ms and 2048 bytes of samples per event
 //   play-plain FILE      the same without a band handler
+//   play-at RATE FILE    as play, at a playback speed (1.5: 1.5 times as fast)
 //   open FILE...         open latency of the audio player per file (ms)
 //   render FILE...       render latency of the video graph per file (ms)
 //   seek FILE            seek latency, paused and playing (ms)
@@ -45,8 +46,9 @@ double Elapsed(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
 }
 
-int Play(const QString& file, bool withBands) {
+int Play(const QString& file, bool withBands, double rate = 1.0) {
     GstAudioPlayer player(kSink);
+    player.setRate(rate);
     if (!player.open(file)) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file),
                      qPrintable(player.lastError()));
@@ -147,6 +149,8 @@ int Run(QCoreApplication& app, char** argv) {
         return Play(files[0], true);
     if (mode == QLatin1String("play-plain"))
         return Play(files[0], false);
+    if (mode == QLatin1String("play-at") && files.size() == 2)
+        return Play(files[1], true, files[0].toDouble());
     if (mode == QLatin1String("seek"))
         return Seek(files[0]);
     if (mode == QLatin1String("open")) {

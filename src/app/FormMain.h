@@ -10,11 +10,13 @@
 
 #include "app/Platform.h"
 #include "app/WorkState.h"
+#include "quick/Preferences.h"
 #include "vis/circle_vis.h"
 #include "vis/osc_vis.h"
 #include "widgets/PositionBar.h"
 
 #include <QByteArray>
+#include <QDialog>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -46,6 +48,7 @@ class TfrmFileAudio;
 class TFormCtrlRowSync;
 class TFormShape;
 class TfrmVideoInterventi;
+class TfrmImpostazioni;
 
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
@@ -196,6 +199,36 @@ public:
     void BtnSincMouseLeave();
     PointerLock* pointerLock() const { return pointerLock_.get(); }
 
+    // --- quick controls: speed, jumps, listening from a line, the settings
+    // and the global keys (quickcontrols.cpp)
+    void mnuIndietroClick();
+    void mnuAvantiClick();
+    void mnuPiuVeloceClick();
+    void mnuPiuLentoClick();
+    void mnuAscoltaDallaRigaClick();
+    void mnuImpostazioniClick();
+    // A global key was pressed: does what its button or menu entry does.
+    void HotKeyPressed(QuickCommand command);
+    // Grabs the global keys of Prefs, reporting those that cannot be had, and
+    // names the jumps in the menu.
+    void ApplyPreferences();
+    // Resuming after a pause starts the set number of seconds earlier.
+    void StepBackOnResume();
+    // A captured position (audio ms, video 100 ns) less the reaction time.
+    int64_t ReactionAdjusted(int64_t position) const;
+    Preferences Prefs;
+    // The playback speed in tenths.
+    int SpeedTenths = 10;
+    QLabel* LabelVelocita = nullptr;
+    QAction* mnuIndietro = nullptr;
+    QAction* mnuAvanti = nullptr;
+    QAction* mnuPiuVeloce = nullptr;
+    QAction* mnuPiuLento = nullptr;
+    QAction* mnuAscoltaDallaRiga = nullptr;
+    QAction* mnuImpostazioni = nullptr;
+    // The settings window, once it was opened.
+    TfrmImpostazioni* frmImpostazioni() const;
+
     // --- word-processor link (wordlink.cpp)
     void ConnectWord();
     void DisconnectWord();
@@ -296,6 +329,16 @@ private:
     void TakeInOutsideRows();
     QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
     void PaintBtnSinc(const QString& colour);
+    // The speed display and the quick controls' menu entries.
+    void BuildQuickControls();
+    // Reads the settings and grabs the global keys.
+    void StartQuickControls();
+    void JumpBy(int64_t ms);
+    void SetSpeed(int tenths);
+    // Puts the slider and the playback at `ms`, without moving the caret.
+    void SeekQuick(int64_t ms);
+    // The seek of a slider value, without the word processor's step.
+    void SeekPlayback(int position);
 
     Platform platform_;
     Windows w_;
@@ -303,6 +346,9 @@ private:
     std::unique_ptr<AppBar> appBar_;
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<PointerLock> pointerLock_;
+    std::unique_ptr<HotKeys> hotKeys_;
+    // Without a parent: the bar's colours stay on the bar.
+    std::unique_ptr<QDialog> frmImpostazioni_;
     bool terminated_ = false;
     // The selection of the previous selection report.
     WordRange lastReport_{-1, -1};

@@ -5,6 +5,7 @@
 #include "platform/AppBar.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Dialogs.h"
+#include "platform/HotKeys.h"
 #include "platform/PointerLock.h"
 #include "platform/Updater.h"
 #include "platform/VideoGraph.h"
@@ -33,6 +34,10 @@ struct Platform {
     std::function<std::unique_ptr<AppBar>(QWidget* window)> createAppBar;
     std::function<std::unique_ptr<PointerLock>()> createPointerLock;
     std::function<std::unique_ptr<Updater>()> createUpdater;
+    // Keys grabbed for the whole desktop; none when not set.
+    std::function<std::unique_ptr<HotKeys>()> createHotKeys;
+    // The settings file; empty: defaults, nothing kept.
+    QString settingsPath;
     // The program's four-part file version and the update information address.
     QString fileVersion;
     QString updateInfoAddress;

@@ -10,6 +10,7 @@
 #include "platform/qt/QtUpdater.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/x11/X11AppBar.h"
+#include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11PointerLock.h"
 #ifdef VERBALUX_HAVE_OFFICE
 #include "platform/office/OfficeWordApplication.h"
@@ -17,6 +18,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -76,6 +78,13 @@ int main(int argc, char** argv) {
     platform.createUpdater = []() -> std::unique_ptr<Updater> {
         return std::make_unique<QtUpdater>();
     };
+    platform.createHotKeys = []() -> std::unique_ptr<HotKeys> {
+        return std::make_unique<X11HotKeys>();
+    };
+    // ~/.config/Verbalux/verbalux.conf (or under XDG_CONFIG_HOME).
+    platform.settingsPath = QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                      QStringLiteral("Verbalux"), QStringLiteral("verbalux"))
+                                .fileName();
 
     ProgramWindows windows = CreateWindows(std::move(platform));
     if (windows.frmMain->terminated())

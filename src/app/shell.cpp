@@ -423,6 +423,7 @@ void TfrmMain::BuildControls() {
 
     ConnectControls();
     CreaMenuSincronizzazioneAutomatica();
+    BuildQuickControls();
 }
 
 void TfrmMain::ConnectControls() {
@@ -567,6 +568,7 @@ void TfrmMain::FormCreate() {
     WS.Volume = 127;
     tbVolume->setValue(127);
     WS.FirstActivation = true;
+    StartQuickControls();
 }
 
 void TfrmMain::FormActivate() {
@@ -664,6 +666,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::FormClose() {
     // E.1 .. E.5
     TimerVideo->stop();
+    hotKeys_.reset();
     player_.reset();
     WS.AudioPlayer = nullptr;
     WS.BackgroundImage = QImage();

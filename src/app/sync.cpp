@@ -154,14 +154,16 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     };
     if (WS.MediaKind == kSoloAudio) {
         if (WS.MediaOpen) {
-            record(SliderPosition->value(), CleanRowText(WordApp->selectionText(), 1));
+            record(ReactionAdjusted(SliderPosition->value()),
+                   CleanRowText(WordApp->selectionText(), 1));
         } else {
             warning = QStringLiteral("Attenzione! Flusso Audio Non Attivo.");
         }
     } else if (WS.MediaKind == kAudioVideo) {
         VideoGraph* graph = Graph();
         if (graph && graph->state() == GraphState::Running) {
-            record(graph->hasSeeking() ? graph->currentPosition() : 0, WordApp->selectionText());
+            record(graph->hasSeeking() ? ReactionAdjusted(graph->currentPosition()) : 0,
+                   WordApp->selectionText());
         } else {
             warning = QStringLiteral("Attenzione! Flusso Video Non Attivo.");
         }

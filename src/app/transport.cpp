@@ -43,6 +43,7 @@ void TfrmMain::btnPlayClick() {
                 w_.frmFileAudio->ListBoxFile->setEnabled(false);
             break;
         case TPlayerMode::plmPaused:
+            StepBackOnResume();
             player_->play();
             btnPause->setToolTip(kHintPause);
             AudioPlayerRestart();
@@ -51,8 +52,11 @@ void TfrmMain::btnPlayClick() {
             break;
         }
     } else if (WS.MediaKind == kAudioVideo) {
-        if (VideoGraph* graph = Graph())
+        if (VideoGraph* graph = Graph()) {
+            if (graph->state() == GraphState::Paused)
+                StepBackOnResume();
             graph->run();
+        }
         ShowPlaying();
         WS.VideoRunning = true;
         TimerVideo->start();
@@ -72,6 +76,7 @@ void TfrmMain::btnPauseClick() {
             AudioPlayerPause();
             break;
         case TPlayerMode::plmPaused:
+            StepBackOnResume();
             player_->play();
             btnPause->setToolTip(kHintPause);
             break;
@@ -89,6 +94,7 @@ void TfrmMain::btnPauseClick() {
             WS.VideoRunning = false;
             TimerVideo->stop();
         } else {
+            StepBackOnResume();
             if (graph)
                 graph->run();
             btnPause->setToolTip(kHintPause);
@@ -245,6 +251,10 @@ void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {
 
 void TfrmMain::MySliderPositionScroll(int position) {
     WordStep();
+    SeekPlayback(position);
+}
+
+void TfrmMain::SeekPlayback(int position) {
     if (WS.MediaKind == kSoloAudio) {
         VisChiParla_Time(position);
         if (player_->seekable())

@@ -58,6 +58,11 @@ public:
     virtual void setVolume(int volume) = 0;
     virtual int volume() const = 0;
 
+    // Playback speed, 1.0 normal, with the pitch kept; kept across close and
+    // open. Positions and lengths stay in the recording's own time.
+    virtual void setRate(double rate) = 0;
+    virtual double rate() const = 0;
+
     // The open stream's handle (0 without a stream), rate in Hz, bit rate in kbps.
     virtual uint32_t channel() const = 0;
     virtual int sampleRate() const = 0;

@@ -57,6 +57,10 @@ public:
 
     // 0..10000, turned into a logarithmic attenuation (0 silent, 10000 full).
     virtual void setVolume(int volume) = 0;
+    // Playback speed, 1.0 normal, with the pitch kept; kept across renders.
+    // Positions stay in the recording's own time.
+    virtual void setRate(double rate) = 0;
+    virtual double rate() const = 0;
     virtual void setColorControl(const ColorControl& colors) = 0;
     virtual void setFrameSink(VideoFrameSink* sink) = 0;
 

@@ -34,12 +34,28 @@ TEST_F(Menu, EntriesInOrderWithTheirStates) {
     QStringList entries;
     for (QAction* a : m.PopupMenu->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(entries,
-              (QStringList{"Visualizza Scaletta Interventi/Display Video", "-",
-                           "Visualizza Scaletta File Media", "Esporta Sincronizzazione…", "-",
-                           "Visualizza Indicatore Cursore Testo", "-",
-                           "Sincronizzazione Automatica…", "-", "Sempre in Primo Piano", "-",
-                           m.mnuCredits->text(), "-", "Esce"}));
+    EXPECT_EQ(entries, (QStringList{"Visualizza Scaletta Interventi/Display Video",
+                                    "-",
+                                    "Visualizza Scaletta File Media",
+                                    "Esporta Sincronizzazione…",
+                                    "-",
+                                    "Visualizza Indicatore Cursore Testo",
+                                    "-",
+                                    "Sincronizzazione Automatica…",
+                                    "-",
+                                    "Sempre in Primo Piano",
+                                    "-",
+                                    m.mnuCredits->text(),
+                                    "-",
+                                    "Indietro di 5 Secondi",
+                                    "Avanti di 5 Secondi",
+                                    "Più Veloce",
+                                    "Più Lento",
+                                    "Ascolta dalla Riga",
+                                    "-",
+                                    "Impostazioni\u2026",
+                                    "-",
+                                    "Esce"}));
     EXPECT_EQ(m.PopupMenu->defaultAction(), m.mnuVisScalettaInterventi);
     EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
     EXPECT_TRUE(m.mnuVisIndicatoreCursoreTesto->isCheckable());

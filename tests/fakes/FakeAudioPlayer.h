@@ -94,6 +94,11 @@ public:
     bool seekable() const override { return current_ && current_->seekable; }
     void setVolume(int volume) override { volume_ = std::clamp(volume, 0, 255); }
     int volume() const override { return volume_; }
+    void setRate(double rate) override {
+        calls << QStringLiteral("setRate %1").arg(rate);
+        rate_ = rate;
+    }
+    double rate() const override { return rate_; }
     uint32_t channel() const override { return current_ ? channel_ : 0; }
     int sampleRate() const override { return current_ ? current_->sampleRate : 0; }
     int bitRate() const override { return current_ ? current_->bitRate : 0; }
@@ -122,6 +127,7 @@ private:
     TPlayerMode mode_ = TPlayerMode::plmStandby;
     int64_t position_ = 0;
     int volume_ = 255;
+    double rate_ = 1.0;
     uint32_t channel_ = 0;
 };
 

@@ -65,6 +65,11 @@ public:
         position_ = std::clamp<int64_t>(current, 0, length_.value_or(0));
     }
     void setVolume(int v) override { volumeSet = std::clamp(v, 0, 10000); }
+    void setRate(double r) override {
+        calls << QStringLiteral("setRate %1").arg(r);
+        rate_ = r;
+    }
+    double rate() const override { return rate_; }
     void setColorControl(const ColorControl& c) override { colors = c; }
     void setFrameSink(VideoFrameSink* s) override { sink = s; }
     void setOnGraphComplete(std::function<void()> h) override { onComplete = std::move(h); }
@@ -80,6 +85,7 @@ public:
 
 private:
     bool active_ = false;
+    double rate_ = 1.0;
     GraphState state_ = GraphState::Stopped;
     std::optional<int64_t> length_;
     int64_t position_ = 0;

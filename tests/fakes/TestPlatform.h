@@ -6,6 +6,7 @@
 #include "fakes/FakeAppBar.h"
 #include "fakes/FakeAudioPlayer.h"
 #include "fakes/FakeDialogs.h"
+#include "fakes/FakeHotKeys.h"
 #include "fakes/FakePointerLock.h"
 #include "fakes/FakeUpdater.h"
 #include "fakes/FakeVideoGraph.h"
@@ -13,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace verbalux::fakes {
@@ -25,6 +27,9 @@ public:
     QStringList audioCallsAtEnd;
     FakeVideoGraph* video = nullptr;
     FakeUpdater* updater = nullptr;
+    FakeHotKeys* hotKeys = nullptr; // null again once the program released it
+    std::set<QString> takenKeys;    // held by "another program"
+    QString settingsPath;
     std::map<QWidget*, FakeAppBar*> appBars;
     // Every word-processor instance the program started, in order.
     std::vector<std::unique_ptr<WordState>> words;
@@ -70,6 +75,14 @@ public:
             return b;
         };
         p.createPointerLock = [] { return std::make_unique<FakePointerLock>(); };
+        p.settingsPath = settingsPath;
+        p.createHotKeys = [this] {
+            auto h = std::make_unique<FakeHotKeys>();
+            h->taken = takenKeys;
+            hotKeys = h.get();
+            h->onDestroyed = [this] { hotKeys = nullptr; };
+            return h;
+        };
         p.createUpdater = [this] {
             auto u = std::make_unique<FakeUpdater>();
             updater = u.get();

@@ -291,6 +291,15 @@ int64_t MeterSink::samples() const {
     return count_;
 }
 
+int firstLoudFrame(const QByteArray& s16stereo) {
+    const auto* s = reinterpret_cast<const int16_t*>(s16stereo.constData());
+    for (int i = 0; i < s16stereo.size() / 4; ++i) {
+        if (std::abs(s[2 * i]) > 20000)
+            return i;
+    }
+    return -1;
+}
+
 double rms(const QByteArray& s16stereo) {
     const auto* s = reinterpret_cast<const int16_t*>(s16stereo.constData());
     const int n = int(s16stereo.size() / 2);

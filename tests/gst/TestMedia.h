@@ -52,6 +52,9 @@ private:
     int64_t count_ = 0;
 };
 
+// Index of the first frame of 16-bit stereo data whose left sample is loud, or -1.
+int firstLoudFrame(const QByteArray& s16stereo);
+
 // Root of the sample data: RMS of 16-bit stereo bytes, as a fraction of full scale.
 double rms(const QByteArray& s16stereo);
 

@@ -31,16 +31,6 @@ double Db(double ratio) {
     return 20.0 * std::log10(ratio);
 }
 
-// Index of the first frame whose left sample is loud, or -1.
-int FirstLoudFrame(const QByteArray& data) {
-    const auto* s = reinterpret_cast<const int16_t*>(data.constData());
-    for (int i = 0; i < data.size() / 4; ++i) {
-        if (std::abs(s[2 * i]) > 20000)
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 TEST(GstAudioPlayer, EngineIsReadyAndNamesItsVersion) {
@@ -238,7 +228,7 @@ TEST(GstAudioPlayer, SeeksToTheExactSample) {
         EXPECT_EQ(player.position(), ms);
         const QByteArray data = player.sampleData(player.channel(), 2048);
         const int expected = ms % 1000 == 0 ? 0 : int(std::lround((1000 - ms % 1000) * 44.1));
-        EXPECT_NEAR(FirstLoudFrame(data), expected, 1);
+        EXPECT_NEAR(media::firstLoudFrame(data), expected, 1);
     }
     // Beyond the length, or before the start, the position stays.
     player.setPosition(player.playLength() + 1);
@@ -352,17 +342,24 @@ TEST(GstAudioPlayer, BandLevelsFollowTheTone) {
     GstAudioPlayer player(kSink);
     ASSERT_TRUE(player.open(media::path(QStringLiteral("tones.wav"))));
     std::vector<TBandOut> got;
-    player.setOnNewFFTData([&](const TBandOut& b) { got.push_back(b); });
+    int64_t toneEndMs = 0;
+    // Only levels read within the tone count: on a busy machine playback may
+    // run on into the next one before enough of them arrive.
+    player.setOnNewFFTData([&](const TBandOut& b) {
+        if (player.position() + 12 <= toneEndMs)
+            got.push_back(b);
+    });
     // tones.wav: 100 Hz, 1 kHz and 10 kHz for a second each.
     const std::pair<int, double> segments[] = {{0, 100.0}, {1000, 1000.0}, {2000, 10000.0}};
     for (const auto& [startMs, hz] : segments) {
         SCOPED_TRACE(hz);
         got.clear();
+        toneEndMs = startMs + 1000;
         player.setPosition(startMs + 300);
         player.play();
         media::spin(300);
+        ASSERT_TRUE(media::waitUntil([&] { return got.size() >= 6; }, 5000));
         player.pause();
-        ASSERT_GE(got.size(), 6u);
         const int band = SpectrumBands::bandOf(hz, 44100);
         for (const TBandOut& b : got) {
             const int loudest = int(std::max_element(b.begin(), b.end()) - b.begin());

@@ -56,6 +56,12 @@ TEST(SampleRing, FindsFramesByStreamTime) {
     ring.read(795'000'000, out, 10);
     EXPECT_EQ(out[2 * 4], 799);
     EXPECT_EQ(out[2 * 5], 0);
+    // The band reader's window never runs past the newest frame: it ends on it.
+    for (const Case& c : {Case{395, 10, 395}, Case{795, 10, 790}, Case{2000, 10, 790}}) {
+        EXPECT_EQ(ring.readRecent(c.ms * 1'000'000, out, 10), c.found) << c.ms;
+        EXPECT_EQ(out[0], c.firstLeft) << c.ms;
+        EXPECT_EQ(out[2 * 9], c.firstLeft + 9) << c.ms;
+    }
 
     // Over capacity the oldest frames go.
     ring.push(800'000'000, Numbered(800, 400).data(), 400);

@@ -93,6 +93,10 @@ struct GstAudioPlayer::Stream {
         case GST_EVENT_SEGMENT:
             gst_event_copy_segment(event, &s->segment);
             s->ring.reset();
+            // Sound played faster or slower holds more or less of the
+            // recording per second.
+            s->ring.setScale(
+                int(std::lround(std::abs(s->segment.rate * s->segment.applied_rate) * 1000)));
             break;
         case GST_EVENT_FLUSH_STOP:
             s->ring.reset();
@@ -240,6 +244,8 @@ bool GstAudioPlayer::open(const QString& path) {
     channel_ = NextChannel();
     mode_ = TPlayerMode::plmReady;
     lastPositionNs_ = 0;
+    if (rate_ != 1.0 && stream_->seekable)
+        seekNs(0);
     return true;
 }
 
@@ -313,8 +319,10 @@ int64_t GstAudioPlayer::position() const {
 
 void GstAudioPlayer::seekNs(int64_t ns) {
     anchorNs_ = -1;
-    gst_element_seek_simple(stream_->pipeline, GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
+    // Every seek carries the speed, which would otherwise fall back to 1.0.
+    gst_element_seek(stream_->pipeline, rate_, GST_FORMAT_TIME,
+                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+                     ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     WaitForState(stream_->pipeline, kSeekTimeoutMs);
     lastPositionNs_ = ns;
 }
@@ -332,6 +340,16 @@ bool GstAudioPlayer::seekable() const {
 void GstAudioPlayer::setVolume(int volume) {
     volume_ = std::clamp(volume, 0, 255);
     applyVolume();
+}
+
+void GstAudioPlayer::setRate(double rate) {
+    rate = std::clamp(rate, 0.25, 4.0);
+    if (rate == rate_)
+        return;
+    rate_ = rate;
+    // A seek to where the stream is applies the new speed at once.
+    if (stream_ && stream_->seekable && mode_ != TPlayerMode::plmStandby)
+        seekNs(positionNs());
 }
 
 void GstAudioPlayer::applyVolume() {
@@ -377,7 +395,7 @@ int64_t GstAudioPlayer::bandEventPositionNs() {
         ticksSinceQuery_ = 0;
         return anchorNs_;
     }
-    int64_t ns = anchorNs_ + anchorClock_.nsecsElapsed();
+    int64_t ns = anchorNs_ + int64_t(double(anchorClock_.nsecsElapsed()) * rate_);
     if (stream_->lengthNs > 0)
         ns = std::min(ns, stream_->lengthNs);
     lastPositionNs_ = ns;
@@ -388,7 +406,7 @@ void GstAudioPlayer::emitBands() {
     if (mode_ != TPlayerMode::plmPlaying || !onNewFFTData_)
         return;
     int16_t frames[SpectrumBands::kFrames * 2];
-    stream_->ring.read(bandEventPositionNs(), frames, SpectrumBands::kFrames);
+    stream_->ring.readRecent(bandEventPositionNs(), frames, SpectrumBands::kFrames);
     const TBandOut levels = bands_->analyse(frames, stream_->ring.rate());
     inBandEvent_ = true;
     onNewFFTData_(levels);

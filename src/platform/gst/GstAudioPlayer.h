@@ -46,6 +46,8 @@ public:
 
     void setVolume(int volume) override;
     int volume() const override { return volume_; }
+    void setRate(double rate) override;
+    double rate() const override { return rate_; }
 
     uint32_t channel() const override { return channel_; }
     int sampleRate() const override;
@@ -80,6 +82,7 @@ private:
     QTimer bandTimer_;
     TPlayerMode mode_ = TPlayerMode::plmStandby;
     int volume_ = 255;
+    double rate_ = 1.0;
     uint32_t channel_ = 0;
     mutable int64_t lastPositionNs_ = 0;
     // Set while the band event runs: the position it was computed at, which

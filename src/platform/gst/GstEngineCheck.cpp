@@ -25,6 +25,7 @@ constexpr Element kRequired[] = {
     {"audioconvert", "gstreamer1.0-plugins-base"},
     {"audioresample", "gstreamer1.0-plugins-base"},
     {"volume", "gstreamer1.0-plugins-base"},
+    {"scaletempo", "gstreamer1.0-plugins-good"},
     {"appsink", "gstreamer1.0-plugins-base"},
     {"fakesink", "gstreamer1.0 (core)"},
     {"autoaudiosink", "gstreamer1.0-plugins-good"},

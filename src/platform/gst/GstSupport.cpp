@@ -39,30 +39,33 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
     if (tap)
         *tap = nullptr;
     GstElement* sink = makeSink ? makeSink() : nullptr;
+    // Plays a rate seek's data at its speed with the pitch kept; at 1.0 it
+    // passes the buffers through untouched.
+    GstElement* tempo = gst_element_factory_make("scaletempo", nullptr);
     GstElement* vol = gst_element_factory_make("volume", "volume");
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* tapConvert = tap ? gst_element_factory_make("audioconvert", nullptr) : nullptr;
     GstElement* stereo = tap ? gst_element_factory_make("capsfilter", "tap") : nullptr;
-    if (!sink || !vol || !convert || (tap && (!tapConvert || !stereo))) {
-        for (GstElement* e : {sink, vol, convert, tapConvert, stereo}) {
+    if (!sink || !tempo || !vol || !convert || (tap && (!tapConvert || !stereo))) {
+        for (GstElement* e : {sink, tempo, vol, convert, tapConvert, stereo}) {
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         }
         return nullptr;
     }
     GstElement* bin = gst_bin_new("output");
-    gst_bin_add_many(GST_BIN(bin), vol, convert, sink, nullptr);
+    gst_bin_add_many(GST_BIN(bin), tempo, vol, convert, sink, nullptr);
     bool linked = gst_element_link_many(vol, convert, sink, nullptr);
-    GstElement* first = vol;
     if (tap) {
         GstCaps* caps =
             gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,channels=2");
         g_object_set(stereo, "caps", caps, nullptr);
         gst_caps_unref(caps);
         gst_bin_add_many(GST_BIN(bin), tapConvert, stereo, nullptr);
-        linked = linked && gst_element_link_many(tapConvert, stereo, vol, nullptr);
-        first = tapConvert;
+        linked = linked && gst_element_link_many(tempo, tapConvert, stereo, vol, nullptr);
         *tap = gst_element_get_static_pad(stereo, "src");
+    } else {
+        linked = linked && gst_element_link(tempo, vol);
     }
     if (!linked) {
         if (tap && *tap) {
@@ -72,7 +75,7 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
         gst_object_unref(gst_object_ref_sink(bin));
         return nullptr;
     }
-    GstPad* in = gst_element_get_static_pad(first, "sink");
+    GstPad* in = gst_element_get_static_pad(tempo, "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", in));
     gst_object_unref(in);
     *volume = GST_ELEMENT(gst_object_ref(vol));

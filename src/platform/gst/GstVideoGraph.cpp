@@ -165,6 +165,8 @@ bool GstVideoGraph::renderFile(const QString& path) {
         graph_->durationNs = duration;
     graph_->stopNs = graph_->durationNs;
     state_ = GraphState::Stopped;
+    if (rate_ != 1.0)
+        seekNs(0);
     return true;
 }
 
@@ -235,15 +237,26 @@ int64_t GstVideoGraph::currentPosition() const {
 }
 
 void GstVideoGraph::setPositions(int64_t current) {
-    if (!graph_)
-        return;
-    const int64_t ns = std::max<int64_t>(current, 0) * 100;
-    // The stop position is left as it is.
-    gst_element_seek(graph_->pipeline, 1.0, GST_FORMAT_TIME,
+    if (graph_)
+        seekNs(std::max<int64_t>(current, 0) * 100);
+}
+
+void GstVideoGraph::seekNs(int64_t ns) {
+    // The stop position is left as it is; the speed goes with every seek.
+    gst_element_seek(graph_->pipeline, rate_, GST_FORMAT_TIME,
                      GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
                      ns + graph_->startNs, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     WaitForState(graph_->pipeline, kSeekTimeoutMs);
     lastPositionNs_ = ns;
+}
+
+void GstVideoGraph::setRate(double rate) {
+    rate = std::clamp(rate, 0.25, 4.0);
+    if (rate == rate_)
+        return;
+    rate_ = rate;
+    if (graph_)
+        seekNs(currentPosition() * 100);
 }
 
 double GstVideoGraph::GainOf(int volume) {

@@ -41,6 +41,8 @@ public:
     void setPositions(int64_t current) override;
 
     void setVolume(int volume) override;
+    void setRate(double rate) override;
+    double rate() const override { return rate_; }
     void setColorControl(const ColorControl& colors) override;
     void setFrameSink(VideoFrameSink* sink) override;
     void setOnGraphComplete(std::function<void()> handler) override;
@@ -54,6 +56,7 @@ public:
 
 private:
     void onBusMessage(GstMessage* message);
+    void seekNs(int64_t ns);
     void applyVolume();
     void applyColors();
     void deliverFrame(GstSample* sample);
@@ -65,6 +68,7 @@ private:
     bool active_ = false;
     GraphState state_ = GraphState::Stopped;
     int volume_ = 10000;
+    double rate_ = 1.0;
     ColorControl colors_;
     uint32_t generation_ = 0;
     mutable int64_t lastPositionNs_ = 0;

@@ -20,6 +20,14 @@ void SampleRing::setRate(int rate) {
     rate_ = rate;
 }
 
+void SampleRing::setScale(int permille) {
+    std::lock_guard lock(mutex_);
+    permille = std::max(permille, 1);
+    if (permille != scale_)
+        held_ = 0;
+    scale_ = permille;
+}
+
 int SampleRing::rate() const {
     std::lock_guard lock(mutex_);
     return rate_;
@@ -27,7 +35,8 @@ int SampleRing::rate() const {
 
 int64_t SampleRing::frameAt(int64_t streamTimeNs) const {
     // Rounded to the nearest frame; 128-bit intermediate keeps long streams exact.
-    return int64_t((__int128(streamTimeNs) * rate_ + 500000000) / 1000000000);
+    const __int128 per = __int128(1000000000) * scale_ / 1000;
+    return int64_t((__int128(streamTimeNs) * rate_ + per / 2) / per);
 }
 
 void SampleRing::push(int64_t streamTimeNs, const int16_t* frames, size_t count) {
@@ -64,7 +73,18 @@ size_t SampleRing::read(int64_t streamTimeNs, int16_t* out, size_t count) const 
     std::lock_guard lock(mutex_);
     if (rate_ <= 0 || held_ == 0 || streamTimeNs < 0)
         return 0;
-    const int64_t first = frameAt(streamTimeNs);
+    return copy(frameAt(streamTimeNs), out, count);
+}
+
+size_t SampleRing::readRecent(int64_t streamTimeNs, int16_t* out, size_t count) const {
+    std::memset(out, 0, count * 2 * sizeof(int16_t));
+    std::lock_guard lock(mutex_);
+    if (rate_ <= 0 || held_ == 0 || streamTimeNs < 0)
+        return 0;
+    return copy(std::min(frameAt(streamTimeNs), end_ - int64_t(count)), out, count);
+}
+
+size_t SampleRing::copy(int64_t first, int16_t* out, size_t count) const {
     const int64_t from = std::max(first, end_ - int64_t(held_));
     const int64_t to = std::min(first + int64_t(count), end_);
     if (from >= to)
