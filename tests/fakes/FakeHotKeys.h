@@ -27,9 +27,7 @@ public:
         grabbed[id] = key;
         return GrabResult::Grabbed;
     }
-    void releaseAll() override {
-        grabbed.clear();
-    }
+    void releaseAll() override { grabbed.clear(); }
     void setOnPressed(std::function<void(int)> handler) override { onPressed = std::move(handler); }
 
     // The user presses a key combination; true when a grab caught it.

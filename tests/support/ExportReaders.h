@@ -99,7 +99,8 @@ inline EafFile ReadEaf(const QByteArray& bytes) {
             ref2 = a.value(QLatin1String("TIME_SLOT_REF2")).toString();
         } else if (xml.name() == QLatin1String("ANNOTATION_VALUE")) {
             EXPECT_TRUE(timeSlots.count(ref1) && timeSlots.count(ref2)) << "undeclared time slot";
-            out.annotations.push_back({tier, timeSlots[ref1], timeSlots[ref2], xml.readElementText()});
+            out.annotations.push_back(
+                {tier, timeSlots[ref1], timeSlots[ref2], xml.readElementText()});
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
