@@ -82,6 +82,17 @@ private:
     QProcess process_;
 };
 
+// A short meeting's transcript: four turns and one empty line.
+inline QStringList ShortMeeting() {
+    return {
+        QStringLiteral("Presidente: dichiaro aperta la seduta."),
+        QString(),
+        QStringLiteral("Relatore: il punto riguarda il bilancio."),
+        QStringLiteral("Consigliere: chiedo la parola."),
+        QStringLiteral("Presidente: ne ha facoltà."),
+    };
+}
+
 // The program's word processor: a headless office with its profile in `profile`.
 inline std::function<std::unique_ptr<WordApplication>()> HeadlessWord(const QString& profile) {
     return [profile]() -> std::unique_ptr<WordApplication> {

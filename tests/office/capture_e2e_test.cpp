@@ -53,14 +53,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        const QStringList paragraphs = {
-            QStringLiteral("Presidente: dichiaro aperta la seduta."),
-            QString(),
-            QStringLiteral("Relatore: il punto riguarda il bilancio."),
-            QStringLiteral("Consigliere: chiedo la parola."),
-            QStringLiteral("Presidente: ne ha facoltà."),
-        };
-        DocConversion conversion(dir.path(), QStringLiteral("seduta"), paragraphs);
+        DocConversion conversion(dir.path(), QStringLiteral("seduta"), ShortMeeting());
         conversion.wait();
         mp3 = dir.filePath(QStringLiteral("seduta.mp3"));
         QFile(mp3).open(QIODevice::WriteOnly);
