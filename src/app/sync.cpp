@@ -103,8 +103,20 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     const bool atRest =
         WS.SelStart == WS.SelEnd && lastReport_ == WordRange{WS.SelStart, WS.SelEnd};
     lastReport_ = {WS.SelStart, WS.SelEnd};
-    const QByteArray text = QStringToAnsi(TrimControls(WordApp->selectionText()));
-    if (text.isEmpty()) {
+    const QString selected = WordApp->selectionText();
+    const QByteArray text = QStringToAnsi(TrimControls(selected));
+    bool emptyLine = text.isEmpty();
+    if (emptyLine && WS.SelStart == WS.SelEnd &&
+        (selected == QStringLiteral(" ") || selected == QStringLiteral("\t"))) {
+        // An insertion point reads the character after it: before a space or
+        // a tab (or a picture ahead of one) the line is empty only when
+        // nothing else follows in its paragraph.
+        QString rest = WordApp->rangeText({WS.SelStart, WS.SelStart + 4096});
+        if (const qsizetype end = rest.indexOf(QLatin1Char('\n')); end >= 0)
+            rest.truncate(end);
+        emptyLine = TrimControls(rest).isEmpty();
+    }
+    if (emptyLine) {
         // An empty line is skipped; at the end of the document the caret stays
         // where it is, and asking again would go on for ever.
         if (!atRest) {

@@ -196,6 +196,23 @@ TEST_F(Sync, EmptyLinesAreSkippedUpToTheEndOfTheDocument) {
     EXPECT_TRUE(word->pendingKeys.empty());
 }
 
+// The caret at a line's start reads the character after it: a line that
+// begins with blanks (an indent, or a picture before its words) has text and
+// is captured; a line of blanks alone is skipped like an empty one.
+TEST_F(Sync, ALineStartingWithBlanksIsCapturedABlankLineSkipped) {
+    TfrmMain& m = openWithDocument();
+    // "riga" 0..4, "  rientrata" 5..16, "   " 17..20, "ultima" 21..27.
+    word->text = QStringLiteral("riga\n  rientrata\n   \nultima");
+    m.btnPlayClick();
+    caretAt(0);
+    press();
+    EXPECT_EQ(word->selStart, 5) << "the indented line is not skipped";
+    press();
+    EXPECT_EQ(fileRows(), (QList<QByteArray>{"0,=0,=4", "0,=5,=16"}));
+    EXPECT_EQ(reviewRows().last(), QStringLiteral("  rientrata"));
+    EXPECT_EQ(word->selStart, 21) << "the line of blanks is skipped";
+}
+
 TEST_F(Sync, NoStreamNoRowYetTheLineIsHighlighted) {
     struct Case {
         QString media;

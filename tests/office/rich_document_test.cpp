@@ -129,53 +129,59 @@ protected:
     ProgramWindows w;
 };
 
-// The main text is the office's own text, table cells included: a caret in
-// a cell reads the cell's place in it, and a span set there highlights the
-// cell. Body lines with fields, a footnote's mark and a tab, and a line
-// after a picture, are captured: each row's offsets select exactly the
-// text captured, the yellow lands on it, and after opening the recording
-// again the saved rows highlight the same texts.
-TEST_F(RichDocument, RowsReadBackToTheCapturedTextAndAreHighlightedThere) {
+// The main text is the office's own text, table cells included. Pressed
+// line by line from the top, "Sincronizza" captures the body lines with
+// fields and goes down into the table's first column; from a cell of the
+// words' column it captures each cell's lines (two where a line break splits
+// one), leaves the table, and captures the line with a footnote's mark and a
+// tab, the line after a picture and the last one. Each row's offsets select
+// exactly the text captured and the yellow lands on it; after opening the
+// recording again the saved rows highlight the same texts.
+TEST_F(RichDocument, LineByLineThroughATableFieldsAndAPicture) {
     const QString all = bar().WordApp->rangeText({0, 1 << 20});
     EXPECT_EQ(all, toQString(Reference<css::text::XTextDocument>(link().model, UNO_QUERY_THROW)
                                  ->getText()
                                  ->getString()));
-    const int32_t speaker = all.indexOf(QStringLiteral("PRESIDENTE."));
-    caretInto(cell("A1"), [&] { return bar().WS.SelStart == speaker; });
-    EXPECT_TRUE(bar().WordApp->selectionInMainStory());
-    const int32_t words = all.indexOf(QStringLiteral("Dichiaro aperta la seduta."));
-    bar().WordApp->setSelectionStart(words);
-    bar().WordApp->setSelectionEnd(words + 26);
-    EXPECT_EQ(bar().WordApp->selectionText(), QStringLiteral("Dichiaro aperta la seduta."));
-    bar().WordApp->setHighlightColorIndex(bar().WordApp->selectionRange(), 7);
-    pump();
-    EXPECT_EQ(background(cell("B1")), 0xFFFF00);
-    EXPECT_NE(background(cell("A1")), 0xFFFF00);
-
     bar().btnPlayClick();
-    // (The line after the picture, past it and the fields before it.)
-    for (const char* line : {"Il presidente", "VERDI.", "Chiusa il"}) {
-        const int32_t from = all.indexOf(QString::fromUtf8(line));
-        bar().WordApp->setSelectionStart(from);
-        bar().WordApp->setSelectionEnd(from);
-        pump();
-        fake.audio->advance(1000);
-        press();
-    }
+    const auto capture = [&](int lines) {
+        for (int i = 0; i < lines; ++i) {
+            fake.audio->advance(1000);
+            press();
+        }
+    };
+    bar().WordApp->setSelectionStart(0);
+    bar().WordApp->setSelectionEnd(0);
+    pump();
+    capture(3);
+    const int32_t words = all.indexOf(QStringLiteral("Dichiaro aperta la seduta."));
+    caretInto(cell("B1"), [&] { return bar().WS.SelStart == words; });
+    EXPECT_TRUE(bar().WordApp->selectionInMainStory());
+    capture(7);
     EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.texts().join("|").toStdString();
 
     const std::vector<SyncRecord> captured = rows();
     const QStringList texts = reviewRows();
+    const std::vector<const char*> expected = {"Seduta del ",
+                                               "Il presidente apre la seduta alle ore nove.",
+                                               "PRESIDENTE.",
+                                               "Dichiaro aperta la seduta.",
+                                               "Chiedo la parola sull'ordine dei lavori.",
+                                               "Concordo con il collega.",
+                                               "Aggiungo una precisione.",
+                                               "VERDI. Una nota",
+                                               "Dopo il logo la seduta prosegue.",
+                                               "alle ore dieci."};
     ASSERT_EQ(texts.size(), static_cast<qsizetype>(captured.size()));
-    for (const char* expected :
-         {"Il presidente apre la seduta alle ore nove.", "VERDI. Una nota", "alle ore dieci."})
-        EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(QString::fromUtf8(expected)))
-            << expected << " in " << texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(captured.size(), expected.size()) << texts.join(QLatin1Char('|')).toStdString();
     for (size_t i = 0; i < captured.size(); ++i) {
         const WordRange r{int32_t(captured[i].start), int32_t(captured[i].end)};
+        EXPECT_TRUE(texts[qsizetype(i)].contains(QString::fromUtf8(expected[i])))
+            << texts[qsizetype(i)].toStdString();
         EXPECT_EQ(CleanRowText(bar().WordApp->rangeText(r), 1), texts[qsizetype(i)]) << i;
         EXPECT_EQ(word().highlightColorIndex(r), 7) << texts[qsizetype(i)].toStdString();
     }
+    EXPECT_EQ(background(cell("B1")), 0xFFFF00);
+    EXPECT_NE(background(cell("B2")), background(cell("A2")));
 
     // Opened again: the saved rows come back on the same texts.
     bar().ChiudeTutto();
