@@ -99,9 +99,7 @@ TEST(OfficeDesktop, IndicatorStandsLeftOfTheCaretsLine) {
 // A link whose document cannot be shown (here a picture named .doc) keeps the
 // office but no window: nothing is brought to the front of an earlier link's
 // window, and "Sincronizza" does nothing harmful.
-// Disabled: the run stops without a result after the office is handed the
-// picture; the cause is not found yet.
-TEST(OfficeDesktop, DISABLED_AFailedLinkLeavesNoStaleWindowBehind) {
+TEST(OfficeDesktop, AFailedLinkLeavesNoStaleWindowBehind) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     DocConversion conversion(dir.path(), QStringLiteral("seduta"),
