@@ -291,17 +291,18 @@ struct OfficeWordApplication::Impl {
         gate->selectionMoved = false;
         unlockView();
         const int32_t start = offsetOf(viewCursor->getStart(), &known.mainStory);
-        if (known.mainStory && !viewCursor->isCollapsed()) {
+        const rtl::OUString selected = viewCursor->getString();
+        known.range = {start, start + selected.getLength()};
+        known.text = toQString(selected);
+        if (selected.isEmpty() && known.mainStory && !viewCursor->isCollapsed()) {
             // The view cursor spells nothing for a selection inside a table
             // cell: the main text is read from its ends.
             bool endInMainStory = false;
             const int32_t end = offsetOf(viewCursor->getEnd(), &endInMainStory);
-            known.range = {start, endInMainStory ? std::max(start, end) : start};
-            known.text = index.text().mid(start, known.range.end - start);
-        } else {
-            const rtl::OUString selected = viewCursor->getString();
-            known.range = {start, start + selected.getLength()};
-            known.text = toQString(selected);
+            if (endInMainStory && end > start) {
+                known.range.end = end;
+                known.text = index.text().mid(start, end - start);
+            }
         }
         known.valid = true;
         return known;
