@@ -195,9 +195,13 @@ TEST_F(RichDocument, LineByLineThroughATableFieldsAndAPicture) {
         EXPECT_EQ(word().highlightColorIndex({int32_t(r.start), int32_t(r.end)}), 7) << r.start;
 }
 
-// A line in the header or in a footnote records nothing: no row, no yellow,
-// and the request is dropped.
-TEST_F(RichDocument, HeaderAndFootnoteLinesRecordNothing) {
+// A line in the header, the footer or a footnote records nothing: no row, no
+// yellow, and the request is dropped. The caret goes on in the main text:
+// from the header at the page's first line, from the footnote at the line
+// below its mark, from the footer of the last page at the last line, where
+// it comes to rest (the office's own Down on a last line goes to its end,
+// and the Home after it back, for ever); there the next press records.
+TEST_F(RichDocument, HeaderFooterAndFootnoteLinesRecordNothingAndTheCaretGoesOn) {
     bar().btnPlayClick();
     const Reference<css::container::XNameAccess> pageStyles(
         Reference<css::style::XStyleFamiliesSupplier>(link().model, UNO_QUERY_THROW)
@@ -205,32 +209,52 @@ TEST_F(RichDocument, HeaderAndFootnoteLinesRecordNothing) {
             ->getByName(ascii("PageStyles")),
         UNO_QUERY_THROW);
     Reference<css::text::XText> header;
+    Reference<css::text::XText> footer;
     for (const auto& name : pageStyles->getElementNames()) {
         const Reference<css::beans::XPropertySet> style(pageStyles->getByName(name),
                                                         UNO_QUERY_THROW);
         bool on = false;
         style->getPropertyValue(ascii("HeaderIsOn")) >>= on;
         if (on && (style->getPropertyValue(ascii("HeaderText")) >>= header) && header.is() &&
-            !header->getString().isEmpty())
+            !header->getString().isEmpty()) {
+            style->getPropertyValue(ascii("FooterText")) >>= footer;
             break;
+        }
         header.clear();
     }
     ASSERT_TRUE(header.is());
+    ASSERT_TRUE(footer.is());
     const Reference<css::text::XText> footnote(
         Reference<css::text::XFootnotesSupplier>(link().model, UNO_QUERY_THROW)
             ->getFootnotes()
             ->getByIndex(0),
         UNO_QUERY_THROW);
 
-    for (const auto& text : {header, footnote}) {
-        SCOPED_TRACE(toQString(text->getString()).toStdString());
-        caretInto(text, [&] { return !bar().WordApp->selectionInMainStory(); });
+    const QString all = bar().WordApp->rangeText({0, 1 << 20});
+    const struct {
+        Reference<css::text::XText> text;
+        int32_t next;
+    } cases[] = {
+        {header, 0},
+        {footnote, int32_t(all.indexOf(QStringLiteral(" Dopo il logo")))},
+        {footer, int32_t(all.indexOf(QStringLiteral("Chiusa il")))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toQString(c.text->getString()).toStdString());
+        bar().WS.LastSyncStart = bar().WS.LastSyncEnd = -1;
+        caretInto(c.text, [&] { return !bar().WordApp->selectionInMainStory(); });
         EXPECT_FALSE(bar().WordApp->selectionInMainStory());
+        const qsizetype before = bar().WS.SyncLines.size();
         fake.audio->advance(1000);
         press();
-        EXPECT_TRUE(bar().WS.SyncLines.isEmpty());
+        EXPECT_EQ(bar().WS.SyncLines.size(), before);
         EXPECT_FALSE(bar().WS.SyncRequested);
-        EXPECT_NE(background(text), 0xFFFF00);
+        EXPECT_NE(background(c.text), 0xFFFF00);
+        EXPECT_TRUE(bar().WordApp->selectionInMainStory());
+        EXPECT_EQ(bar().WS.SelStart, c.next);
+        press();
+        ASSERT_EQ(bar().WS.SyncLines.size(), before + 1);
+        EXPECT_EQ(rows().back().start, c.next);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -28,6 +29,9 @@
 #include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XFootnote.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
@@ -552,6 +556,60 @@ struct OfficeWordApplication::Impl {
 
     // --- keys ------------------------------------------------------------------
 
+    // Down from the last line of a header, a footer or a footnote goes on in
+    // the main text: after a footnote, at the line below its mark; from a
+    // header, at the page's first line; from a footer, at the next page's.
+    void leaveSideText() {
+        const auto caret = viewCursor->getStart();
+        bool inMainStory = true;
+        offsetOf(caret, &inMainStory);
+        if (inMainStory)
+            return;
+        const auto side = caret->getText();
+        if (const Reference<css::text::XFootnote> note{side, UNO_QUERY}; note.is()) {
+            viewCursor->gotoRange(note->getAnchor()->getEnd(), false);
+            screenCursor->goDown(1, false);
+            return;
+        }
+        const Reference<css::text::XPageCursor> pages(viewCursor, UNO_QUERY);
+        if (!pages.is())
+            return;
+        const sal_Int16 page = pages->getPage();
+        if (!isFooter(side, caret))
+            pages->jumpToPage(page);
+        else if (!pages->jumpToPage(page + 1) || pages->getPage() != page + 1)
+            viewCursor->gotoRange(text->getEnd(), false);
+    }
+
+    // Whether a text is one of the footers of the caret's page style.
+    bool isFooter(const Reference<css::text::XText>& side,
+                  const Reference<css::text::XTextRange>& caret) {
+        rtl::OUString styleName;
+        Reference<css::beans::XPropertySet>(caret, UNO_QUERY_THROW)
+            ->getPropertyValue(ascii("PageStyleName")) >>= styleName;
+        const Reference<css::container::XNameAccess> styles(
+            Reference<css::style::XStyleFamiliesSupplier>(link.model, UNO_QUERY_THROW)
+                ->getStyleFamilies()
+                ->getByName(ascii("PageStyles")),
+            UNO_QUERY_THROW);
+        if (!styles->hasByName(styleName))
+            return false;
+        const Reference<css::beans::XPropertySet> style(styles->getByName(styleName),
+                                                        UNO_QUERY_THROW);
+        for (const char* name :
+             {"FooterText", "FooterTextLeft", "FooterTextRight", "FooterTextFirst"}) {
+            Reference<css::text::XText> footer;
+            try {
+                style->getPropertyValue(ascii(name)) >>= footer;
+            } catch (const css::uno::Exception&) {
+                continue; // not a property of this office's page styles
+            }
+            if (footer.is() && footer == side)
+                return true;
+        }
+        return false;
+    }
+
     void runKey(uint16_t key, uint8_t modifiers) {
         if (!link.model.is())
             return;
@@ -575,11 +633,24 @@ struct OfficeWordApplication::Impl {
                         viewCursor->collapseToStart();
                     lineCursor->gotoStartOfLine(shift);
                     break;
-                case vk::Down:
-                    if (!shift)
-                        viewCursor->collapseToStart();
-                    screenCursor->goDown(1, shift);
+                case vk::Down: {
+                    if (shift) {
+                        screenCursor->goDown(1, true);
+                        break;
+                    }
+                    // On the last line of its text the office moves to the
+                    // line's end instead: the caret stays, as in Word, or
+                    // leaves a header, footer or footnote.
+                    viewCursor->collapseToStart();
+                    const auto from = viewCursor->getStart();
+                    const sal_Int32 line = viewCursor->getPosition().Y;
+                    screenCursor->goDown(1, false);
+                    if (viewCursor->getPosition().Y == line) {
+                        viewCursor->gotoRange(from, false);
+                        leaveSideText();
+                    }
                     break;
+                }
                 case vk::Right:
                     if (!shift && !viewCursor->isCollapsed())
                         viewCursor->collapseToEnd();
