@@ -11,6 +11,8 @@ PACKAGES=(
   # GUI
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-xcb-dev libxfixes-dev
   libx11-dev xfonts-base
+  # Qt's own buttons and dialogs in Italian
+  qt6-translations-l10n
   # media engine
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

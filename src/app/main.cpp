@@ -7,6 +7,7 @@
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/gst/GstVideoGraph.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtTexts.h"
 #include "platform/qt/QtUpdater.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/x11/X11AppBar.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     LimitPixmapCache();
     QApplication::setApplicationName(QStringLiteral("Verbalux"));
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!InstallItalianQtTexts(&app))
+        std::fprintf(stderr, "verbalux: Qt's Italian texts are not installed "
+                             "(qt6-translations-l10n); its own buttons stay in English\n");
 
     // verbalux [FILE...]: the files open as if chosen in the open dialog; when
     // the bar already runs, it receives them and this start ends.

@@ -23,6 +23,7 @@
 #include "platform/gst/GstVideoGraph.h"
 #include "platform/office/OfficeWordApplication.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtTexts.h"
 #include "platform/x11/X11AppBar.h"
 #include "platform/x11/X11PointerLock.h"
 #include "widgets/ColumnListBox.h"
@@ -268,6 +269,8 @@ QColor Average(const QImage& image) {
 class Readable : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // As the program does at its start.
+        ASSERT_TRUE(InstallItalianQtTexts(qApp));
         session = new Session;
         const QString dir = session->dir.path();
         // The program's office gets a profile of its own.
@@ -422,7 +425,7 @@ TEST_F(Readable, TheOpenDialog) {
         ASSERT_NE(dialog, nullptr);
         std::this_thread::sleep_for(500ms);
         EXPECT_TRUE(Reads(ReadArea(OnScreen(dialog), QStringLiteral("open-dialog")),
-                          {"Files Audio", "File name"}));
+                          {"Files Audio", "Nome del file", "Annulla"}));
         // The user types the folder.
         QLineEdit* name = Gui([dialog] { return dialog->findChild<QLineEdit*>("fileNameEdit"); });
         ASSERT_NE(name, nullptr);
@@ -485,7 +488,7 @@ TEST_F(Readable, TheReloadQuestionAndTheReviewDialog) {
         EXPECT_TRUE(
             Reads(ReadArea(OnScreen(question), QStringLiteral("question")),
                   {"Attenzione! Si sta procedendo al caricamento di una",
-                   "sincronizzazione salvata precedentemente.", "Procedo ?", "OK", "Cancel"}));
+                   "sincronizzazione salvata precedentemente.", "Procedo ?", "OK", "Annulla"}));
         Press(Gui([question] { return static_cast<QWidget*>(question->button(QMessageBox::Ok)); }));
         TFormCtrlRowSync* review = session->windows.FormCtrlRowSync.get();
         ASSERT_TRUE(Eventually(
