@@ -3,6 +3,7 @@
 #include "align/Decode.h"
 #include "align/Dtw.h"
 #include "align/Features.h"
+#include "align/Onset.h"
 #include "align/Synth.h"
 
 #include <algorithm>
@@ -125,6 +126,13 @@ std::vector<LinePlacement> AlignRecording(const QString& recording,
     if (recorded.frames() < 2)
         throw AlignError("La registrazione \"" + recording.toStdString() + "\" è troppo breve.");
 
+    // The recording's loudness (c0) frame by frame, and the level between its
+    // pauses and its speech.
+    std::vector<float> loudness(recorded.frames());
+    for (size_t i = 0; i < loudness.size(); ++i)
+        loudness[i] = recorded.frame(i)[0];
+    const float speechLevel = SpeechLevel(loudness);
+
     FillDeltas(recorded);
     FillDeltas(synth.features);
     NormaliseFeatures(recorded);
@@ -180,7 +188,9 @@ std::vector<LinePlacement> AlignRecording(const QString& recording,
     for (size_t k = 0; k < n; ++k) {
         LinePlacement p;
         p.line = used[k];
-        p.seconds = Onset(firstRow, synth.start[k], synth.end[k], typicalPace) * kFrameSeconds;
+        const double onset = Onset(firstRow, synth.start[k], synth.end[k], typicalPace);
+        const double limit = k + 1 < n ? double(heardAt(k + 1)) : double(recorded.frames());
+        p.seconds = FirstSpeech(loudness, speechLevel, onset, limit) * kFrameSeconds;
         const double z = (cost[k] - typicalCost) / spread;
         const double byCost = 1.0 / (1.0 + std::exp(z - 3.0));
         // The line's own pace, and that of the line with its neighbours: a
