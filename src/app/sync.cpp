@@ -9,6 +9,7 @@
 #include "windows/UnitShape.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -111,10 +112,9 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         // An insertion point reads the character after it: before a space or
         // a tab (or a picture ahead of one) the line is empty only when
         // nothing else follows in its paragraph.
-        QString rest = WordApp->rangeText({WS.SelStart, WS.SelStart + 4096});
-        if (const qsizetype end = rest.indexOf(QLatin1Char('\n')); end >= 0)
-            rest.truncate(end);
-        emptyLine = TrimControls(rest).isEmpty();
+        const QString rest = WordApp->rangeText({WS.SelStart, WS.SelStart + 4096});
+        static const QRegularExpression lineEnd(QStringLiteral("[\\n\\r\\v\\f\\x07]"));
+        emptyLine = TrimControls(rest.left(rest.indexOf(lineEnd))).isEmpty();
     }
     if (emptyLine) {
         // An empty line is skipped; at the end of the document the caret stays
