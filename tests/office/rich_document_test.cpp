@@ -16,6 +16,7 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
@@ -51,12 +52,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         DocConversion conversion(
-            WriteFlatText(dir.filePath(QStringLiteral("seduta.fodt")), QString::fromUtf8(kBody)));
+            WriteFlatText(dir.filePath(QStringLiteral("seduta.fodt")), body()));
         mp3 = RecordingFor(fake, conversion.wait());
         w = BarWithOffice(fake, dir);
         open();
     }
     void TearDown() override { w.frmMain->ChiudeTutto(); }
+    virtual QString body() const { return QString::fromUtf8(kBody); }
 
     TfrmMain& bar() { return *w.frmMain; }
     OfficeWordApplication& word() { return dynamic_cast<OfficeWordApplication&>(*bar().WordApp); }
@@ -112,6 +114,30 @@ protected:
         const Reference<css::text::XTextTable> table(
             tables->getByName(tables->getElementNames()[0]), UNO_QUERY_THROW);
         return Reference<css::text::XText>(table->getCellByName(ascii(name)), UNO_QUERY_THROW);
+    }
+
+    // The header and the footer of the page style that shows them.
+    std::pair<Reference<css::text::XText>, Reference<css::text::XText>> headerAndFooter() {
+        const Reference<css::container::XNameAccess> pageStyles(
+            Reference<css::style::XStyleFamiliesSupplier>(link().model, UNO_QUERY_THROW)
+                ->getStyleFamilies()
+                ->getByName(ascii("PageStyles")),
+            UNO_QUERY_THROW);
+        Reference<css::text::XText> header;
+        Reference<css::text::XText> footer;
+        for (const auto& name : pageStyles->getElementNames()) {
+            const Reference<css::beans::XPropertySet> style(pageStyles->getByName(name),
+                                                            UNO_QUERY_THROW);
+            bool on = false;
+            style->getPropertyValue(ascii("HeaderIsOn")) >>= on;
+            if (on && (style->getPropertyValue(ascii("HeaderText")) >>= header) && header.is() &&
+                !header->getString().isEmpty()) {
+                style->getPropertyValue(ascii("FooterText")) >>= footer;
+                break;
+            }
+            header.clear();
+        }
+        return {header, footer};
     }
 
     // The background of a whole text, read from the office itself.
@@ -203,25 +229,7 @@ TEST_F(RichDocument, LineByLineThroughATableFieldsAndAPicture) {
 // and the Home after it back, for ever); there the next press records.
 TEST_F(RichDocument, HeaderFooterAndFootnoteLinesRecordNothingAndTheCaretGoesOn) {
     bar().btnPlayClick();
-    const Reference<css::container::XNameAccess> pageStyles(
-        Reference<css::style::XStyleFamiliesSupplier>(link().model, UNO_QUERY_THROW)
-            ->getStyleFamilies()
-            ->getByName(ascii("PageStyles")),
-        UNO_QUERY_THROW);
-    Reference<css::text::XText> header;
-    Reference<css::text::XText> footer;
-    for (const auto& name : pageStyles->getElementNames()) {
-        const Reference<css::beans::XPropertySet> style(pageStyles->getByName(name),
-                                                        UNO_QUERY_THROW);
-        bool on = false;
-        style->getPropertyValue(ascii("HeaderIsOn")) >>= on;
-        if (on && (style->getPropertyValue(ascii("HeaderText")) >>= header) && header.is() &&
-            !header->getString().isEmpty()) {
-            style->getPropertyValue(ascii("FooterText")) >>= footer;
-            break;
-        }
-        header.clear();
-    }
+    const auto [header, footer] = headerAndFooter();
     ASSERT_TRUE(header.is());
     ASSERT_TRUE(footer.is());
     const Reference<css::text::XText> footnote(
@@ -256,6 +264,41 @@ TEST_F(RichDocument, HeaderFooterAndFootnoteLinesRecordNothingAndTheCaretGoesOn)
         ASSERT_EQ(bar().WS.SyncLines.size(), before + 1);
         EXPECT_EQ(rows().back().start, c.next);
     }
+}
+
+// Two pages of plain lines: from the first page's footer the caret goes on
+// at the second page's first line.
+class TwoPageDocument : public RichDocument {
+protected:
+    QString body() const override {
+        QString text;
+        for (int i = 1; i <= 90; ++i)
+            text += QStringLiteral("<text:p>Riga %1 del verbale.</text:p>\n").arg(i);
+        return text;
+    }
+};
+
+TEST_F(TwoPageDocument, FromTheFirstPagesFooterTheCaretGoesOnAtTheNextPage) {
+    bar().btnPlayClick();
+    const auto [header, footer] = headerAndFooter();
+    ASSERT_TRUE(footer.is());
+    caretInto(footer, [&] { return !bar().WordApp->selectionInMainStory(); });
+    const Reference<css::text::XPageCursor> page(
+        Reference<css::text::XTextViewCursorSupplier>(link().controller, UNO_QUERY_THROW)
+            ->getViewCursor(),
+        UNO_QUERY_THROW);
+    ASSERT_EQ(page->getPage(), 1);
+    press();
+    EXPECT_TRUE(bar().WS.SyncLines.isEmpty());
+    ASSERT_TRUE(bar().WordApp->selectionInMainStory());
+    EXPECT_EQ(page->getPage(), 2);
+    const QString all = bar().WordApp->rangeText({0, 1 << 20});
+    const int32_t at = bar().WS.SelStart;
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(all[at - 1], QLatin1Char('\n')) << "a line's start";
+    press();
+    ASSERT_EQ(bar().WS.SyncLines.size(), 1);
+    EXPECT_EQ(rows().back().start, at);
 }
 
 } // namespace
