@@ -2,6 +2,7 @@
 // and the text-cursor indicator, on fakes.
 
 #include "AppFixture.h"
+#include "support/Pixels.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/Led.h"
 #include "widgets/LedNumber.h"
@@ -22,6 +23,7 @@
 
 using namespace verbalux;
 using namespace verbalux::fakes;
+using verbalux::testsupport::AverageColour;
 
 namespace {
 
@@ -205,23 +207,6 @@ TEST(Shape, TheHandIsCutToItsOutline) {
     EXPECT_FALSE(shape.mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(shape.mask().contains(QPoint(30, 12)));
 }
-
-namespace {
-
-QColor AverageColour(const QImage& image) {
-    qint64 r = 0, g = 0, b = 0;
-    const qint64 n = qint64(image.width()) * image.height();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-        }
-    return QColor(int(r / n), int(g / n), int(b / n));
-}
-
-} // namespace
 
 TEST_F(Menu, TheBarsColoursStayOnTheBar) {
     // Menus, boxes and hints owned by the bar are drawn in the desktop's own

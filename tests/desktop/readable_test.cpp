@@ -26,6 +26,7 @@
 #include "platform/qt/QtTexts.h"
 #include "platform/x11/X11AppBar.h"
 #include "platform/x11/X11PointerLock.h"
+#include "support/Pixels.h"
 #include "widgets/ColumnListBox.h"
 #include "windows/UnitAbout.h"
 #include "windows/UnitCtrlRowSync.h"
@@ -63,6 +64,7 @@
 using namespace verbalux;
 using namespace std::chrono_literals;
 namespace text = verbalux::screentext;
+using verbalux::testsupport::AverageColour;
 
 namespace {
 
@@ -253,19 +255,6 @@ void Drive(const std::function<void()>& step) {
     driver.join();
 }
 
-QColor Average(const QImage& image) {
-    qint64 r = 0, g = 0, b = 0;
-    const qint64 n = qint64(image.width()) * image.height();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-        }
-    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
-}
-
 class Readable : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -355,7 +344,8 @@ TEST_F(Readable, TheBarAsDesigned) {
         QWidget* frame = Gui([bar] { return bar->findChild<QWidget*>("GaugeFrame"); });
         EXPECT_EQ(OnScreen(frame).size(), QSize(101, 34));
         // "Sincronizza" while it cannot be pressed: dark and flat, far from its sky blue.
-        const QColor disabled = Average(shot.copy(OnScreen(bar->BtnSinc).adjusted(3, 3, -3, -3)));
+        const QColor disabled =
+            AverageColour(shot.copy(OnScreen(bar->BtnSinc).adjusted(3, 3, -3, -3)));
         EXPECT_LT(disabled.lightness(), 110) << qPrintable(disabled.name());
     });
 }
@@ -460,7 +450,8 @@ TEST_F(Readable, TheAudioInterventionsListAndTheEnabledBar) {
         const QImage shot = text::Screenshot();
         shot.copy(0, 720, 1280, 80).save(ShotsDir() + QStringLiteral("/bar-open.png"));
         // "Sincronizza" can be pressed now: sky blue.
-        const QColor enabled = Average(shot.copy(OnScreen(m().BtnSinc).adjusted(4, 4, -4, -4)));
+        const QColor enabled =
+            AverageColour(shot.copy(OnScreen(m().BtnSinc).adjusted(4, 4, -4, -4)));
         EXPECT_GT(enabled.lightness(), 150) << qPrintable(enabled.name());
         EXPECT_GT(enabled.blue(), enabled.red()) << qPrintable(enabled.name());
     });
@@ -555,7 +546,7 @@ TEST_F(Readable, TheMediaListAndTheVideoWindow) {
         std::this_thread::sleep_for(300ms);
         const QImage shot = text::Screenshot();
         const QColor selected =
-            Average(shot.copy(row.translated(Origin(media)).adjusted(4, 3, -4, -3)));
+            AverageColour(shot.copy(row.translated(Origin(media)).adjusted(4, 3, -4, -3)));
         EXPECT_GT(selected.red(), 140) << qPrintable(selected.name());
         EXPECT_LT(selected.green(), 100) << qPrintable(selected.name());
         EXPECT_TRUE(Reads(ReadArea(OnScreen(media), QStringLiteral("media-list")),

@@ -107,6 +107,14 @@ inline std::function<std::unique_ptr<WordApplication>()> HeadlessWord(const QStr
 // speakers and their words, a header with the page number, a footer with a
 // date, a footnote, fields in the body, an inline picture, a manual line break
 // and tabs. Written as flat ODF XML; `body` is the text:p/table:table markup.
+// A speaker's long turn, one paragraph that wraps over several display lines.
+inline QString WrappedSpeech(int sentences) {
+    return QStringLiteral("ROSSI. Sulla delibera in esame la commissione ha già espresso un parere "
+                          "favorevole, però restano da chiarire le conseguenze per il bilancio. ")
+        .repeated(sentences)
+        .trimmed();
+}
+
 inline QString WriteFlatText(const QString& path, const QString& body) {
     QImage logo(24, 24, QImage::Format_RGB32);
     logo.fill(QColor(0, 90, 160));

@@ -149,11 +149,7 @@ TEST(CaptureLines, IndicatorOnCapturesConsecutiveLinesOfAWrappedParagraph) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString title = QStringLiteral("Verbale della seduta.");
-    const QString speech =
-        QStringLiteral("ROSSI. Sulla delibera in esame la commissione ha già espresso un parere "
-                       "favorevole, però restano da chiarire le conseguenze per il bilancio. ")
-            .repeated(6)
-            .trimmed();
+    const QString speech = WrappedSpeech(6);
     DocConversion conversion(dir.path(), QStringLiteral("seduta"), {title, speech});
     TestPlatform fake;
     const QString mp3 = RecordingFor(fake, conversion.wait());
