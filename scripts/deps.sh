@@ -27,7 +27,9 @@ PACKAGES=(
   # automatic synchronisation: its synthesiser, and another one for its tests
   libespeak-ng-dev festival festvox-itapc16k festvox-italp16k
   # desktop tests
-  xvfb openbox x11-utils xdotool imagemagick tesseract-ocr
+  xvfb openbox x11-utils xdotool imagemagick tesseract-ocr xterm
+  # a Wayland session: the bar must still come up on X11 under it
+  weston xwayland qt6-wayland
   # installed files and exports checked by the tests
   desktop-file-utils appstream libxml2-utils
 )

@@ -230,7 +230,10 @@ public:
     TfrmImpostazioni* frmImpostazioni() const;
 
     // --- word-processor link (wordlink.cpp)
-    void ConnectWord();
+    // True when the transcript is open in the word processor.
+    bool ConnectWord();
+    // A recording that cannot be played: the no-file state and a message.
+    void OpenFailed(const QString& path, bool video, const QString& engineError);
     void DisconnectWord();
     void SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended);
     void WordApplicationEventsDocumentOpen();

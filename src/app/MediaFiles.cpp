@@ -61,4 +61,32 @@ bool IsListedMediaExtension(const QString& path) {
     return kAudio.contains(ext) || kVideo.contains(ext);
 }
 
+QString UnreadableFileReason(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("il file non esiste");
+    if (!file.isFile())
+        return QStringLiteral("non è un file");
+    if (!file.isReadable())
+        return QStringLiteral("non ho il permesso di leggere il file");
+    if (file.size() == 0)
+        return QStringLiteral("il file è vuoto");
+    return {};
+}
+
+QString UnreadableMediaReason(const QString& path, bool video) {
+    const QString reason = UnreadableFileReason(path);
+    if (!reason.isEmpty())
+        return reason;
+    return video ? QStringLiteral("il contenuto non è una registrazione video leggibile")
+                 : QStringLiteral("il contenuto non è una registrazione audio leggibile");
+}
+
+QString UnreadableDocumentReason(const QString& path) {
+    const QString reason = UnreadableFileReason(path);
+    if (!reason.isEmpty())
+        return reason;
+    return QStringLiteral("non è un documento di testo");
+}
+
 } // namespace verbalux

@@ -23,4 +23,14 @@ QString FileNameOnly(const QString& path);
 // Extensions the media list accepts.
 bool IsListedMediaExtension(const QString& path);
 
+
+// Why the file at `path` cannot be read, in words for the user ("il file è
+// vuoto"), as far as the file system tells; empty when it looks readable.
+QString UnreadableFileReason(const QString& path);
+
+// Why a recording or a transcript that failed to open could not be opened:
+// the file system's reason, else that its content is not of its kind.
+QString UnreadableMediaReason(const QString& path, bool video);
+QString UnreadableDocumentReason(const QString& path);
+
 } // namespace verbalux

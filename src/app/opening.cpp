@@ -65,15 +65,17 @@ QString MediaListLine(const QString& path, int64_t lengthMs) {
 }
 
 // A fresh graph for the file: made active, inactive and active again, emptied,
-// then built for the file.
-void RenderInGraph(VideoGraph& graph, const QString& path) {
+// then built for the file. False when the file cannot be rendered.
+bool RenderInGraph(VideoGraph& graph, const QString& path) {
     if (!graph.active())
         graph.setActive(true);
     graph.setActive(false);
     graph.setActive(true);
     graph.clearGraph();
-    graph.renderFile(path);
+    return graph.renderFile(path);
 }
+
+const QString kIndent(16, QLatin1Char(' '));
 
 } // namespace
 
@@ -138,19 +140,27 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     // Kind and media.
     WS.MediaKind = TipoMedia(path);
     if (WS.MediaKind == kSoloAudio) {
-        if (player_->open(path)) {
-            SliderPosition->setMaximum(static_cast<int>(player_->playLength()));
-            WS.AudioChannel = player_->channel();
-            EditKbps->setValue(player_->bitRate());
-            EditHz->setValue(player_->sampleRate());
-            WS.SampleRate = player_->sampleRate();
-            player_->setVolume(WS.Volume);
+        if (!player_->open(path)) {
+            OpenFailed(path, false, player_->lastError());
+            return;
         }
+        SliderPosition->setMaximum(static_cast<int>(player_->playLength()));
+        WS.AudioChannel = player_->channel();
+        EditKbps->setValue(player_->bitRate());
+        EditHz->setValue(player_->sampleRate());
+        WS.SampleRate = player_->sampleRate();
+        player_->setVolume(WS.Volume);
         VisChiParla_Time(player_->playLength());
     } else if (WS.MediaKind == kAudioVideo) {
         int64_t stop = 0;
         if (VideoGraph* graph = Graph()) {
-            RenderInGraph(*graph, path);
+            if (!RenderInGraph(*graph, path)) {
+                const QString why = graph->lastError();
+                graph->clearGraph();
+                graph->setActive(false);
+                OpenFailed(path, true, why);
+                return;
+            }
             stop = graph->hasSeeking() ? graph->stopPosition() : 0;
             graph->setVolume(std::min(WS.Volume * 100, 10000));
         }
@@ -199,9 +209,10 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
 
     // The transcript.
     if (QFileInfo::exists(WS.DocumentPath)) {
-        ConnectWord();
-        BtnSinc->setEnabled(true);
-        mnuVisIndicatoreCursoreTesto->setEnabled(true);
+        // A transcript that could not be opened leaves nothing to sync with.
+        const bool linked = ConnectWord();
+        BtnSinc->setEnabled(linked);
+        mnuVisIndicatoreCursoreTesto->setEnabled(linked);
         WS.CursorIndicatorActive = WS.CursorIndicatorOn;
         if (!WS.CursorIndicatorActive && w_.FormShape)
             w_.FormShape->close();
@@ -221,6 +232,35 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     // the review lists them with their text in the document.
     if (WS.SyncFileLoaded)
         HoldSyncRows(syncOnDisk_);
+}
+
+void TfrmMain::OpenFailed(const QString& path, bool video, const QString& engineError) {
+    // The bar never shows a recording it cannot play: it ends with no file
+    // open, as at start-up, and says which file failed and why.
+    ChiudeTutto();
+    WS.MediaKind.clear();
+    WS.MediaOpen = false;
+    WS.CurrentMediaPath.clear();
+    WS.LoadedMediaPath.clear();
+    WS.DocumentPath.clear();
+    WS.SyncFilePath.clear();
+    BtnSinc->setEnabled(false);
+    mnuVisIndicatoreCursoreTesto->setEnabled(false);
+    SliderPosition->setMaximum(0);
+    SliderPosition->setValue(0);
+    EditKbps->setValue(0);
+    EditHz->setValue(0);
+    for (LedNumber* counter : {VrNumTraHH, VrNumTraMM, VrNumTraSS, VrNumTraFS})
+        counter->setValue(0);
+    MatrixChiParla->setText(QString());
+    MatrixIntestazioneInterventi->setText(QString());
+    QString text = QStringLiteral("Attenzione! Non posso aprire la registrazione ") +
+                   FileNameOnly(path) + QStringLiteral(":\r") + kIndent +
+                   UnreadableMediaReason(path, video) + QLatin1Char('.');
+    if (!engineError.trimmed().isEmpty())
+        text += QStringLiteral("\r\r") + kIndent + QStringLiteral("Dettaglio: ") +
+                engineError.trimmed();
+    dialogs().message(this, text, QStringLiteral("Verbalux - Apertura File"), MsgIcon::Warning);
 }
 
 void TfrmMain::CaricaScalettaFileMedia(const QStringList& files) {
@@ -260,7 +300,8 @@ void TfrmMain::CaricaScalettaFileMedia(const QStringList& files) {
             if (!QFileInfo::exists(path))
                 continue;
             if (VideoGraph* graph = Graph()) {
-                RenderInGraph(*graph, path);
+                if (!RenderInGraph(*graph, path))
+                    continue;
                 length = graph->hasSeeking() ? graph->duration() / 10000 : 0;
             }
         }

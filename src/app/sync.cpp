@@ -1,6 +1,7 @@
 // Sync capture, the sync file, re-highlighting the saved rows and the review.
 
 #include "app/FormMain.h"
+#include "app/MediaFiles.h"
 #include "codec/Ansi.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
@@ -58,9 +59,17 @@ QString SavedRowText(WordApplication* word, const SyncRecord& record) {
     return QStringLiteral("Caratteri %1-%2").arg(record.start).arg(record.end);
 }
 
-void ShowMalformedSyncFile(TfrmMain* main) {
-    main->dialogs().message(main, QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."),
-                            QStringLiteral("Verbalux"), MsgIcon::None);
+// The rows of a sync file that does not read well are not lost: the user learns
+// where the file will be kept before the next capture starts a new one.
+void ShowMalformedSyncFile(TfrmMain* main, const QString& path) {
+    main->dialogs().message(
+        main,
+        QStringLiteral("Errore! File di Sincronizzazione <Word> Errato.\r\r") + kIndent +
+            QStringLiteral("Le righe salvate non si possono leggere. Il file resta\r") + kIndent +
+            QStringLiteral("com'è: alla prossima sincronizzazione ne verrà conservata\r") +
+            kIndent + QStringLiteral("una copia in ") + FileNameOnly(KeepAsideName(path)) +
+            QStringLiteral("\r") + kIndent + QStringLiteral("e verrà iniziato un file nuovo."),
+        QStringLiteral("Verbalux"), MsgIcon::None);
 }
 
 } // namespace
@@ -263,7 +272,7 @@ void TfrmMain::LeggeListaWordSync(const QString& path) {
     if (!records) {
         // One bad line makes the whole file unusable.
         syncFileUnreadable_ = true;
-        ShowMalformedSyncFile(this);
+        ShowMalformedSyncFile(this, path);
         return;
     }
     for (const SyncRecord& r : *records) {
@@ -295,7 +304,7 @@ void TfrmMain::btnCaricaRigheClick() {
     LeggeListaDaMemo(lines, WS.SyncFilePath);
     if (!ParseSyncLines(lines)) {
         syncFileUnreadable_ = true;
-        ShowMalformedSyncFile(this);
+        ShowMalformedSyncFile(this, WS.SyncFilePath);
         return;
     }
     if (!lines.isEmpty()) {

@@ -1,6 +1,7 @@
 // The link to the word processor that shows the transcript, and its events.
 
 #include "app/FormMain.h"
+#include "app/MediaFiles.h"
 #include "windows/UnitShape.h"
 
 #include <QAction>
@@ -17,11 +18,11 @@ const QString kIndent(16, QLatin1Char(' '));
 
 } // namespace
 
-void TfrmMain::ConnectWord() {
+bool TfrmMain::ConnectWord() {
     DisconnectWord();
     WS.OpenReadOnly = true;
     if (WordApp)
-        return;
+        return true;
     try {
         if (!platform_.createWordApplication)
             throw WordError("no word processor");
@@ -35,6 +36,18 @@ void TfrmMain::ConnectWord() {
         WS.SavedWordOption = WordApp->saveInterval();
         WordApp->setSaveInterval(0);
         WordApp->openDocument(WS.DocumentPath, *WS.OpenReadOnly);
+        return true;
+    } catch (const DocumentError&) {
+        // The word processor runs but has nothing to show: it is let go, and
+        // the user learns which file is at fault, not that an office is missing.
+        DisconnectWord();
+        dialogs().message(this,
+                          QStringLiteral("Attenzione! Non posso aprire la trascrizione ") +
+                              FileNameOnly(WS.DocumentPath) + QStringLiteral(":\r") + kIndent +
+                              UnreadableDocumentReason(WS.DocumentPath) +
+                              QStringLiteral(".\r\r") + kIndent +
+                              QStringLiteral("Sincronizzazione Non Attiva."),
+                          QStringLiteral("Verbalux - Trascrizione"), MsgIcon::Warning);
     } catch (const std::exception& e) {
         // This says that sync is off; an end of the word processor noticed
         // meanwhile needs no second message.
@@ -45,6 +58,7 @@ void TfrmMain::ConnectWord() {
                 "MS-Word 2002 (o Superiore) non Installato. Sincronizzazione Non Attiva."),
             QStringLiteral("Verbalux"), MsgIcon::None);
     }
+    return false;
 }
 
 void TfrmMain::DisconnectWord() {

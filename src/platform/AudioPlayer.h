@@ -36,6 +36,8 @@ public:
 
     // Synchronous open; on success the mode is plmReady at position 0.
     virtual bool open(const QString& path) = 0;
+    // Why the last open failed, in the engine's words; empty after a success.
+    virtual QString lastError() const { return {}; }
     // Frees the stream (harmless without one); the mode becomes plmStandby.
     virtual void close() = 0;
 

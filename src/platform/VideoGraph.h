@@ -40,6 +40,8 @@ public:
     virtual void clearGraph() = 0;
     // Builds the graph for a file; false when it cannot be rendered.
     virtual bool renderFile(const QString& path) = 0;
+    // Why the last render failed, in the engine's words; empty after a success.
+    virtual QString lastError() const { return {}; }
 
     virtual void run() = 0;
     virtual void pause() = 0;

@@ -25,6 +25,13 @@ public:
     using WordError::WordError;
 };
 
+// The document cannot be shown as a text (it is missing, unreadable, or not a
+// text document at all); the word processor itself is running and answering.
+class DocumentError : public WordError {
+public:
+    using WordError::WordError;
+};
+
 struct WordRange {
     int32_t start = 0;
     int32_t end = 0;

@@ -25,6 +25,18 @@ protected:
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // What the user reads about a sync file that does not read well, naming
+    // the copy that the next capture keeps.
+    static QString unreadableSyncFileMessage(const QString& keptName) {
+        const QString indent(16, QLatin1Char(' '));
+        return QStringLiteral("Errore! File di Sincronizzazione <Word> Errato.\r\r") + indent +
+               QStringLiteral("Le righe salvate non si possono leggere. Il file resta\r") +
+               indent +
+               QStringLiteral("com'è: alla prossima sincronizzazione ne verrà conservata\r") +
+               indent + QStringLiteral("una copia in ") + keptName + QStringLiteral("\r") +
+               indent + QStringLiteral("e verrà iniziato un file nuovo.");
+    }
+
     void writePlain(const QString& name, const QByteArray& data) const {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

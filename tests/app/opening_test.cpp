@@ -155,8 +155,7 @@ TEST_F(Opening, BadOrEmptyCompanions) {
     // A sync file with a bad last line: every row dropped, LED dark, path kept.
     writeSync("a.saw", {"1,=2,=5", "3,=4,=x"});
     m.ImpostaFileAttuale(mp3);
-    EXPECT_EQ(fake.dialogs.texts(),
-              QStringList{QStringLiteral("Errore! File di Sincronizzazione <Word> Errato.")});
+    EXPECT_EQ(fake.dialogs.texts(), QStringList{unreadableSyncFileMessage("a.saw.errato")});
     EXPECT_FALSE(m.WS.SyncFileLoaded);
     EXPECT_TRUE(m.WS.SyncPositions.isEmpty());
     EXPECT_FALSE(m.VrLedEsisteFileWordSync->active());
@@ -186,17 +185,90 @@ TEST_F(Opening, BadOrEmptyCompanions) {
     EXPECT_FALSE(w.frmInterventi->isVisible());
 }
 
-TEST_F(Opening, FailedAudioOpenKeepsTheOldDisplays) {
-    const QString good = audio("good.mp3", {5000, 44100, 192, true});
-    writePlain("broken.mp3", "not audio");
+// A recording that cannot be played is named with its reason, and the bar
+// ends with nothing open rather than showing a file that plays nothing.
+TEST_F(Opening, ARecordingThatCannotBeReadIsReportedAndNothingStaysOpen) {
+    const QString indent(16, QLatin1Char(' '));
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"testo.mp3", "solo testo, non audio", "il contenuto non è una registrazione audio leggibile"},
+        {"vuoto.wav", "", "il file è vuoto"},
+        {"rotto.avi", "non video", "il contenuto non è una registrazione video leggibile"},
+    };
+    const QString good = audio("buona.mp3", {5000, 44100, 192, true});
+    writePlain("buona.doc", "");
+    writeInterventions("buona.iar", {"0, Presidente 00:00:00"});
+    writePlain("buona.fii", "CONSIGLIO COMUNALE");
     TfrmMain& m = start();
-    m.ImpostaFileAttuale(good);
-    m.ImpostaFileAttuale(path("broken.mp3"));
-    EXPECT_EQ(m.SliderPosition->maximum(), 5000);
-    EXPECT_EQ(m.EditHz->value(), 44100);
-    EXPECT_EQ(counters(), (QStringList{"0", "0", "0", "0"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePlain(c.name, c.content);
+        writePlain(QString::fromLatin1(c.name).section('.', 0, 0) + ".doc", "");
+        fake.dialogs.openAnswers.push_back(QStringList{good});
+        m.btnFileClick();
+        ASSERT_NE(m.WordApp, nullptr);
+        fake.dialogs.messages.clear();
+
+        fake.dialogs.openAnswers.push_back(QStringList{path(c.name)});
+        m.btnFileClick();
+        ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+        EXPECT_EQ(fake.dialogs.messages[0].text,
+                  QStringLiteral("Attenzione! Non posso aprire la registrazione ") + c.name +
+                      QStringLiteral(":\r") + indent + QString::fromUtf8(c.reason) + ".");
+        EXPECT_EQ(fake.dialogs.messages[0].caption, QStringLiteral("Verbalux - Apertura File"));
+        EXPECT_TRUE(m.WS.MediaKind.isEmpty());
+        EXPECT_FALSE(m.WS.MediaOpen);
+        EXPECT_TRUE(m.EditFile->text().isEmpty());
+        EXPECT_FALSE(m.btnPlay->isEnabled());
+        EXPECT_FALSE(m.BtnSinc->isEnabled());
+        EXPECT_EQ(m.WordApp, nullptr); // the companion transcript is not linked
+        EXPECT_EQ(m.SliderPosition->maximum(), 0);
+        EXPECT_EQ(m.EditHz->value(), 0);
+        EXPECT_EQ(counters(), (QStringList{"0", "0", "0", "0"}));
+        EXPECT_TRUE(m.MatrixIntestazioneInterventi->text().isEmpty());
+        EXPECT_FALSE(w.frmInterventi->isVisible());
+        EXPECT_FALSE(w.frmVideoInterventi->isVisible());
+        // Play does nothing and says nothing.
+        m.btnPlayClick();
+        EXPECT_EQ(fake.dialogs.messages.size(), 1u);
+    }
+}
+
+// A transcript the word processor cannot open is named, with the reason,
+// and leaves "Sincronizza" off; so does a missing word processor.
+TEST_F(Opening, ATranscriptThatCannotBeOpenedLeavesSyncOff) {
+    const QString indent(16, QLatin1Char(' '));
+    const QString mp3 = audio("seduta.mp3");
+    writePlain("seduta.doc", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'));
+    TfrmMain& m = start();
+    m.ImpostaFileAttuale(mp3);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text,
+              QStringLiteral("Attenzione! Non posso aprire la trascrizione seduta.doc:\r") +
+                  indent + QStringLiteral("non è un documento di testo.\r\r") + indent +
+                  QStringLiteral("Sincronizzazione Non Attiva."));
+    EXPECT_EQ(fake.dialogs.messages[0].caption, QStringLiteral("Verbalux - Trascrizione"));
+    EXPECT_EQ(m.WordApp, nullptr);
+    ASSERT_EQ(fake.words.size(), 1u);
+    EXPECT_TRUE(fake.words[0]->quit);
+    EXPECT_FALSE(m.BtnSinc->isEnabled());
+    EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
+    // The recording itself is open and plays.
     EXPECT_TRUE(m.btnPlay->isEnabled());
-    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_EQ(m.WS.MediaKind, QStringLiteral("SOLOAUDIO"));
+
+    fake.dialogs.messages.clear();
+    fake.wordMissing = true;
+    writePlain("seduta.doc", "");
+    m.ImpostaFileAttuale(mp3);
+    EXPECT_EQ(fake.dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "MS-Word 2002 (o Superiore) non Installato. Sincronizzazione Non Attiva.")});
+    EXPECT_FALSE(m.BtnSinc->isEnabled());
 }
 
 TEST(InterventionRows, SplitTwoCharactersBeforeTheFirstColon) {

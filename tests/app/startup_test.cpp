@@ -17,6 +17,8 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace verbalux;
@@ -28,6 +30,8 @@ class Startup : public ::testing::Test {
 protected:
     TestPlatform fake;
     ProgramWindows w;
+    QTemporaryDir dir;
+    QString doc = dir.filePath(QStringLiteral("seduta.doc"));
 
     TfrmMain& start() {
         w = CreateWindows(fake.make());
@@ -35,7 +39,8 @@ protected:
     }
     // Links a document as opening a file with a companion document does.
     void link(TfrmMain& m) {
-        m.WS.DocumentPath = QStringLiteral("/tmp/seduta.doc");
+        QFile(doc).open(QIODevice::WriteOnly);
+        m.WS.DocumentPath = doc;
         m.ConnectWord();
     }
 };
@@ -245,7 +250,7 @@ TEST_F(Startup, ConnectWordLinksTheDocumentReadOnly) {
     EXPECT_TRUE(word->visible);
     EXPECT_EQ(word->saveInterval, 0);
     EXPECT_EQ(m.WS.SavedWordOption, 10);
-    EXPECT_EQ(word->openedPath, QStringLiteral("/tmp/seduta.doc"));
+    EXPECT_EQ(word->openedPath, doc);
     EXPECT_TRUE(word->readOnly);
     EXPECT_EQ(m.WS.WordWindow, word->window);
     // The rows held belong to the sync file, not to the link.

@@ -311,8 +311,8 @@ TEST_F(Sync, AnUnreadableSyncFileIsKeptAsideBeforeItIsReplaced) {
     writePlain("seduta.saw", damaged);
     writePlain("seduta.saw.errato", "an older copy");
     TfrmMain& m = openWithDocument();
-    EXPECT_EQ(fake.dialogs.texts().last(),
-              QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."));
+    // Told once, at the open, with the name the copy will have.
+    EXPECT_EQ(fake.dialogs.texts(), QStringList{unreadableSyncFileMessage("seduta.saw.errato2")});
     m.btnPlayClick();
     fake.audio->advance(2000);
     caretAt(28);
@@ -447,8 +447,7 @@ TEST_F(Sync, ReHighlightingTakesInRowsAddedFromOutside) {
     // A file spoilt meanwhile is reported and the rows held stay as they are.
     writePlain("seduta.saw", "rovinato\r\n");
     m.btnCaricaRigheClick();
-    EXPECT_EQ(fake.dialogs.texts().last(),
-              QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."));
+    EXPECT_EQ(fake.dialogs.texts().last(), unreadableSyncFileMessage("seduta.saw.errato"));
     EXPECT_EQ(m.WS.SyncLines.size(), 3);
     EXPECT_EQ(reviewRows().size(), 3);
 }

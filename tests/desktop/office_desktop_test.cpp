@@ -6,6 +6,7 @@
 #include "office/OfficeTestSupport.h"
 #include "windows/UnitShape.h"
 
+#include <QPushButton>
 #include <QAction>
 #include <QGuiApplication>
 #include <QImage>
@@ -92,9 +93,9 @@ TEST(OfficeDesktop, IndicatorStandsLeftOfTheCaretsLine) {
     m.ChiudeTutto();
 }
 
-// A link whose document cannot be shown (here a picture named .doc) keeps the
-// office but no window: nothing is brought to the front of an earlier link's
-// window, and "Sincronizza" does nothing harmful.
+// A link whose document cannot be shown (here a picture named .doc) is let
+// go: no window of an earlier link is left to bring to the front, the user is
+// told which file failed, and "Sincronizza" is off.
 TEST(OfficeDesktop, AFailedLinkLeavesNoStaleWindowBehind) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -115,10 +116,13 @@ TEST(OfficeDesktop, AFailedLinkLeavesNoStaleWindowBehind) {
 
     m.ChiudeTutto();
     EXPECT_NO_THROW(m.ImpostaFileAttuale(bad));
+    const QString indent(16, QLatin1Char(' '));
     EXPECT_EQ(fake.dialogs.texts(),
-              QStringList{QStringLiteral(
-                  "MS-Word 2002 (o Superiore) non Installato. Sincronizzazione Non Attiva.")});
+              QStringList{QStringLiteral("Attenzione! Non posso aprire la trascrizione foto.doc:\r") +
+                          indent + QStringLiteral("non è un documento di testo.\r\r") + indent +
+                          QStringLiteral("Sincronizzazione Non Attiva.")});
     EXPECT_EQ(m.WS.WordWindow, 0u);
+    EXPECT_FALSE(m.BtnSinc->isEnabled());
     EXPECT_NO_THROW(m.BtnSincClick());
     pump();
     m.ChiudeTutto();

@@ -6,6 +6,7 @@
 
 #include "platform/WordApplication.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -72,6 +73,11 @@ public:
     }
     void openDocument(const QString& path, bool readOnly) override {
         check("open");
+        // As the office: a missing file, or one that is not a text document
+        // (a picture), cannot be opened.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.peek(4) == QByteArray("\x89PNG", 4))
+            throw DocumentError("cannot open " + path.toStdString());
         s_.openedPath = path;
         s_.readOnly = readOnly;
         if (s_.events)

@@ -17,6 +17,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <QCryptographicHash>
+#include <QImage>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -389,6 +390,21 @@ TEST_F(WordApplicationTest, CloseSaveQuitAndEditAreRefusedWhileLinked) {
               QUrl::fromLocalFile(shared->doc).toString(QUrl::FullyEncoded));
     EXPECT_NO_THROW(word().selectionRange());
     EXPECT_EQ(fileHash(shared->doc), before);
+}
+
+// A file that is not a text document, or none at all, is the document's
+// fault, not the office's: DocumentError, and the office opens the next one.
+TEST_F(WordApplicationTest, AFileThatIsNotATextDocumentRaisesDocumentError) {
+    const QString picture = shared->dir.filePath(QStringLiteral("foto.doc"));
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    for (const QString& path : {picture, shared->dir.filePath(QStringLiteral("manca.doc"))}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_THROW(word().openDocument(path, true), DocumentError);
+    }
+    word().openDocument(shared->doc, true);
+    EXPECT_EQ(word().rangeText({0, 11}), QStringLiteral("Prima riga "));
 }
 
 TEST_F(WordApplicationTest, ScreenRectangleIsBestEffortWithoutFailing) {

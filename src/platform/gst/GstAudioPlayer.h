@@ -60,7 +60,7 @@ public:
 
     // Why the last open failed (the engine's error, missing plugins); empty
     // after a successful open.
-    QString lastError() const { return lastError_; }
+    QString lastError() const override { return lastError_; }
 
     struct Stream;
 

@@ -48,7 +48,7 @@ public:
     void setOnGraphComplete(std::function<void()> handler) override;
 
     // Why the last render failed; empty after a successful one.
-    QString lastError() const { return lastError_; }
+    QString lastError() const override { return lastError_; }
     // The linear gain a graph volume 0..10000 plays at.
     static double GainOf(int volume);
 

@@ -25,6 +25,7 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDispatchProviderInterception.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -882,7 +883,9 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
     const auto call = d->requireOffice(kOpenBound);
     const QFileInfo file(path);
     if (!file.isFile())
-        throw WordError("no such document: " + path.toStdString());
+        throw DocumentError("no such document: " + path.toStdString());
+    if (!file.isReadable())
+        throw DocumentError("the document cannot be read: " + path.toStdString());
     guarded("open", [&] {
         d->closeDocument();
         const Reference<css::frame::XComponentLoader> loader(d->link.desktop, UNO_QUERY_THROW);
@@ -895,13 +898,19 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
             property("LockEditDoc", css::uno::Any(readOnly)),
         });
         const auto url = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
-        const auto component =
-            loader->loadComponentFromURL(toOUString(url), ascii("_blank"), 0, args);
+        Reference<css::lang::XComponent> component;
+        try {
+            component = loader->loadComponentFromURL(toOUString(url), ascii("_blank"), 0, args);
+        } catch (const css::lang::IllegalArgumentException& e) {
+            throw DocumentError("the document cannot be loaded: " + toUtf8(e.Message));
+        } catch (const css::io::IOException& e) {
+            throw DocumentError("the document cannot be read: " + toUtf8(e.Message));
+        }
         const Reference<css::text::XTextDocument> document(component, UNO_QUERY);
         if (!document.is()) {
             if (const Reference<css::util::XCloseable> c{component, UNO_QUERY}; c.is())
                 c->close(true);
-            throw WordError("not a text document: " + path.toStdString());
+            throw DocumentError("not a text document: " + path.toStdString());
         }
         auto& link = d->link;
         link.model.set(document, UNO_QUERY_THROW);
