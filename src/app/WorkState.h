@@ -36,6 +36,9 @@ struct WorkState {
     int64_t NextInterventionTime = 0;
     int32_t InterventionCount = 0;
     int32_t NextInterventionIndex = 0;
+    // Set by every seek: the next update places the speaker cursor by
+    // searching the timeline instead of stepping from where it stood.
+    bool SpeakerCursorStale = false;
     bool InterventionsLoaded = false;
     bool SyncFileLoaded = false;
     bool SyncArmed = false;

@@ -54,8 +54,7 @@ void TfrmMain::LeggeLista(const QString& path) {
         if (list)
             list->addRow(InterventionRowText(AnsiToQString(record->label)));
     }
-    WS.NextInterventionIndex = 0;
-    WS.NextInterventionTime = WS.InterventionTimes.first();
+    WS.SpeakerCursorStale = true;
 }
 
 void TfrmMain::LeggeIntestazione(const QString& path) {

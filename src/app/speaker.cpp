@@ -50,21 +50,29 @@ void TfrmMain::ChiParla(int64_t t) {
     };
     const int count = static_cast<int>(times.size());
 
+    auto expectNext = [&](int i) {
+        WS.NextInterventionIndex = i;
+        WS.NextInterventionTime = i < count ? times.at(i) : kNoneDue;
+    };
+
+    // After a seek, or while the slider moves, the cursor is placed at once.
+    const bool place = WS.SpeakerCursorStale || WS.SliderTracking;
+    WS.SpeakerCursorStale = false;
+
     // Before the first intervention.
     if (times.first() > t) {
         if (list)
             list->setItemIndex(-1);
         MatrixChiParla->setText(QString());
+        if (place)
+            expectNext(0);
         return;
     }
-    // The slider is moving: walk from the start.
-    if (WS.SliderTracking) {
+    if (place) {
         const int current = CurrentIntervention(times, t);
-        for (int i = 0; i <= current; ++i) {
-            show(i);
-            WS.NextInterventionIndex = i + 1;
-            WS.NextInterventionTime = i + 1 < count ? times.at(i + 1) : kNoneDue;
-        }
+        if (current >= 0)
+            show(current);
+        expectNext(current + 1);
         return;
     }
     // Normal playback: at most one step per update.

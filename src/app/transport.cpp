@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <limits>
-
 namespace verbalux {
 
 namespace {
@@ -60,11 +58,6 @@ void TfrmMain::btnPlayClick() {
         ShowPlaying();
         WS.VideoRunning = true;
         TimerVideo->start();
-    }
-    if (WS.InterventionsLoaded) {
-        WS.NextInterventionTime = WS.NextInterventionIndex < WS.InterventionTimes.size()
-                                      ? WS.InterventionTimes.at(WS.NextInterventionIndex)
-                                      : std::numeric_limits<int64_t>::max();
     }
 }
 
@@ -115,6 +108,7 @@ void TfrmMain::btnStopClick() {
         if (VideoGraph* graph = Graph())
             graph->stop();
         SliderPosition->setValue(0);
+        WS.SpeakerCursorStale = true;
         VisChiParla_Time(0);
         TimerVideo->stop();
         btnFile->setEnabled(true);
@@ -132,18 +126,16 @@ void TfrmMain::ShowPlaying() {
     btnStop->setEnabled(true);
     btnPause->setEnabled(true);
     SliderPosition->setEnabled(true);
-    WS.NextInterventionIndex = 0;
 }
 
 void TfrmMain::AudioPlayerStart() {
     ShowPlaying();
     WS.MediaOpen = true;
-    if (WS.InterventionsLoaded && !WS.InterventionTimes.isEmpty())
-        WS.NextInterventionTime = WS.InterventionTimes.first();
 }
 
 void TfrmMain::AudioPlayerStop() {
     player_->setPosition(0);
+    WS.SpeakerCursorStale = true;
     SliderPosition->setValue(0);
     VisChiParla_Time(0);
     ShowBackground();
@@ -153,9 +145,6 @@ void TfrmMain::AudioPlayerStop() {
     btnPause->setToolTip(kHintPause);
     btnPause->setEnabled(false);
     WS.MediaOpen = false;
-    WS.NextInterventionIndex = 0;
-    if (WS.InterventionsLoaded && !WS.InterventionTimes.isEmpty())
-        WS.NextInterventionTime = WS.InterventionTimes.first();
 }
 
 void TfrmMain::AudioPlayerPause() {
@@ -235,6 +224,7 @@ void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {
         WS.SliderTracking = false;
         break;
     }
+    WS.SpeakerCursorStale = true;
     if (WS.MediaKind == kSoloAudio) {
         VisChiParla_Time(scrollPos);
         if (code == TScrollCode::scEndScroll && player_->seekable())
@@ -246,7 +236,6 @@ void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {
             VisChiParla_Time(*t);
         }
     }
-    WS.NextInterventionIndex = 0;
 }
 
 void TfrmMain::MySliderPositionScroll(int position) {
@@ -255,6 +244,7 @@ void TfrmMain::MySliderPositionScroll(int position) {
 }
 
 void TfrmMain::SeekPlayback(int position) {
+    WS.SpeakerCursorStale = true;
     if (WS.MediaKind == kSoloAudio) {
         VisChiParla_Time(position);
         if (player_->seekable())
@@ -265,7 +255,6 @@ void TfrmMain::SeekPlayback(int position) {
             VisChiParla_Time(*t);
         }
     }
-    WS.NextInterventionIndex = 0;
 }
 
 void TfrmMain::SeekToSliderValue(int64_t ms) {

@@ -5,8 +5,10 @@
 #include "windows/UnitShape.h"
 
 #include <QAction>
+
 #include <QPushButton>
 #include <QToolButton>
+#include <cstdio>
 
 #include <exception>
 
@@ -44,11 +46,11 @@ bool TfrmMain::ConnectWord() {
         dialogs().message(this,
                           QStringLiteral("Attenzione! Non posso aprire la trascrizione ") +
                               FileNameOnly(WS.DocumentPath) + QStringLiteral(":\r") + kIndent +
-                              UnreadableDocumentReason(WS.DocumentPath) +
-                              QStringLiteral(".\r\r") + kIndent +
-                              QStringLiteral("Sincronizzazione Non Attiva."),
+                              UnreadableDocumentReason(WS.DocumentPath) + QStringLiteral(".\r\r") +
+                              kIndent + QStringLiteral("Sincronizzazione Non Attiva."),
                           QStringLiteral("Verbalux - Trascrizione"), MsgIcon::Warning);
     } catch (const std::exception& e) {
+        std::fprintf(stderr, "verbalux: no link to the word processor: %s\n", e.what());
         // This says that sync is off; an end of the word processor noticed
         // meanwhile needs no second message.
         wordEnded_ = dynamic_cast<const WordEnded*>(&e) != nullptr;

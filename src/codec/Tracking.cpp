@@ -1,5 +1,7 @@
 #include "codec/Tracking.h"
 
+#include <algorithm>
+
 namespace verbalux {
 
 int64_t PositionMilliseconds(int64_t position, bool video) {
@@ -11,10 +13,9 @@ int64_t TrackingPosition(int64_t position, bool video, uint32_t sampleRate) {
 }
 
 int CurrentIntervention(const QList<int64_t>& times, int64_t t) {
-    int current = -1;
-    for (qsizetype i = 0; i < times.size() && times.at(i) < t; ++i)
-        current = static_cast<int>(i);
-    return current;
+    const auto first = std::partition_point(times.cbegin(), times.cend(),
+                                            [t](int64_t start) { return start < t; });
+    return static_cast<int>(first - times.cbegin()) - 1;
 }
 
 InterventionLabelParts SplitInterventionLabel(const QString& label) {

@@ -72,7 +72,8 @@ private:
     double pixelAspect_ = 1.0;
     std::atomic<bool> repaintPending_{false};
 
-    TRatioModes aspectRatio_ = TRatioModes::rmCrop;
+    // The whole picture by default: names written on a video must not be cut.
+    TRatioModes aspectRatio_ = TRatioModes::rmLetterBox;
     int autoHideMs_ = 3000;
     bool cursorHidden_ = false;
     QTimer hideTimer_;

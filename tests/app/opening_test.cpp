@@ -195,7 +195,8 @@ TEST_F(Opening, ARecordingThatCannotBeReadIsReportedAndNothingStaysOpen) {
         const char* reason;
     };
     const Case cases[] = {
-        {"testo.mp3", "solo testo, non audio", "il contenuto non è una registrazione audio leggibile"},
+        {"testo.mp3", "solo testo, non audio",
+         "il contenuto non è una registrazione audio leggibile"},
         {"vuoto.wav", "", "il file è vuoto"},
         {"rotto.avi", "non video", "il contenuto non è una registrazione video leggibile"},
     };
@@ -295,7 +296,8 @@ TEST_F(Opening, InterventionTimesBeyond32BitsLoad) {
     m.ImpostaFileAttuale(mp3);
     EXPECT_TRUE(fake.dialogs.messages.empty());
     EXPECT_EQ(m.WS.InterventionTimes, (QList<int64_t>{42, 2147483648LL, 26460000000LL}));
-    EXPECT_EQ(m.WS.NextInterventionTime, 42);
+    m.VisChiParla_Time(60000); // a minute in: 2,646,000,000 samples
+    EXPECT_EQ(m.MatrixChiParla->text(), QStringLiteral("B 00:00:48"));
 
     writeInterventions("lunga.iar", {"9223372036854775808, Troppo 00:00:00"});
     m.ImpostaFileAttuale(mp3);

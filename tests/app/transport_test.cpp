@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <limits>
 
 using namespace verbalux;
@@ -132,7 +133,6 @@ TEST_F(Transport, SliderDragMovesCountersAndSeeksOnceAtTheEnd) {
         m.SliderPositionScroll(s.code, pos);
         EXPECT_EQ(m.WS.SliderTracking, s.tracking);
         EXPECT_EQ(ms(), s.pos);
-        EXPECT_EQ(m.WS.NextInterventionIndex, 0);
     }
     EXPECT_EQ(fake.audio->calls, QStringList{QStringLiteral("setPosition 4200")});
     EXPECT_EQ(fake.audio->position(), 4200);
@@ -259,11 +259,7 @@ TEST_F(Transport, Volume) {
 TEST_F(Transport, NothingOpenOnlyStopAndPlayAct) {
     TfrmMain& m = start();
     w.frmFileAudio->ListBoxFile->setEnabled(false);
-    m.WS.InterventionsLoaded = true;
-    m.WS.InterventionTimes = {10, 20};
-    m.WS.NextInterventionIndex = 2;
     m.btnPlayClick();
-    EXPECT_EQ(m.WS.NextInterventionTime, kNoneDue);
     m.btnPauseClick();
     m.btnStopClick();
     EXPECT_TRUE(mediaListEnabled());
@@ -354,6 +350,83 @@ TEST_F(Transport, ChiParlaTable) {
     EXPECT_EQ(label(), QStringLiteral("-"));
     m.VisChiParla_Time(2);
     EXPECT_EQ(label(), QStringLiteral("A 00:00:01"));
+}
+
+// Jumps, list clicks, Stop and Play after a pause: the speaker named is the
+// one speaking at the new position at once, and playback then steps on.
+TEST_F(Transport, EverySeekNamesTheSpeakerAtTheNewPositionAtOnce) {
+    TfrmMain& m = openAudio({600000, 1000, 128, true});
+    m.WS.InterventionsLoaded = true;
+    // Audio times count samples: 1,000 a second here.
+    m.WS.InterventionTimes = {1'000'000, 20'000'000, 60'000'000, 120'000'000};
+    m.WS.InterventionLabels = {"Presidente 00:00:01", "Assessora Bianchi 00:00:20",
+                               "Consigliere Verdi 00:01:00", "Presidente 00:02:00"};
+    m.WS.SpeakerCursorStale = true;
+    ColumnListBox* list = w.frmInterventi->ListBoxInterventi;
+    for (int i = 0; i < 4; ++i)
+        list->addRow(QStringLiteral("r;%1").arg(i));
+    auto label = [&] { return m.MatrixChiParla->text(); };
+
+    m.Prefs.jumpSeconds = 30;
+    m.btnPlayClick();
+    fake.audio->setPosition(134000);
+    m.VisChiParla_Time(134000);
+    EXPECT_EQ(label(), QStringLiteral("Presidente 00:02:00"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* speaker;
+        int row;
+    };
+    const Case cases[] = {
+        {"jump back", [&] { m.mnuIndietro->trigger(); }, "Consigliere Verdi 00:01:00", 2},
+        {"jump back again",
+         [&] {
+             m.mnuIndietro->trigger();
+             m.mnuIndietro->trigger();
+         },
+         "Assessora Bianchi 00:00:20", 1},
+        {"jump forward",
+         [&] {
+             m.mnuAvanti->trigger();
+             m.mnuAvanti->trigger();
+         },
+         "Consigliere Verdi 00:01:00", 2},
+        {"slider released", [&] { m.MySliderPositionScroll(59000); }, "Assessora Bianchi 00:00:20",
+         1},
+        {"pause and play",
+         [&] {
+             m.btnPauseClick();
+             m.btnPlayClick();
+             m.VisChiParla_Time(59500);
+         },
+         "Assessora Bianchi 00:00:20", 1},
+        {"list row clicked",
+         [&] {
+             list->setItemIndex(3);
+             w.frmInterventi->ListBoxInterventiClick();
+         },
+         "Presidente 00:02:00", 3},
+        {"stop",
+         [&] {
+             m.btnStopClick();
+             m.VisChiParla_Time(10);
+         },
+         "", -1},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(label(), QString::fromUtf8(c.speaker)) << c.what;
+        EXPECT_EQ(list->itemIndex(), c.row) << c.what;
+    }
+
+    // Playback on from there moves one intervention per update.
+    m.btnPlayClick();
+    m.VisChiParla_Time(25000);
+    EXPECT_EQ(label(), QStringLiteral("Presidente 00:00:01"));
+    m.VisChiParla_Time(200000);
+    EXPECT_EQ(label(), QStringLiteral("Assessora Bianchi 00:00:20"));
 }
 
 TEST_F(Transport, InterventionClicksSeek) {

@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(VideoWindow, MenuInOrderWithCropCheckedAtFirstActivation) {
+TEST_F(VideoWindow, MenuInOrderWithTheWholePictureAtFirstActivation) {
     TfrmVideoInterventi& v = openVideo();
     QStringList entries;
     for (QAction* a : v.PopupMenuVideo->actions())
@@ -42,8 +42,8 @@ TEST_F(VideoWindow, MenuInOrderWithCropCheckedAtFirstActivation) {
     EXPECT_EQ(entries,
               (QStringList{"STRETCHED", "LETTER BOX", "CROP", "-", "Tutto Schermo", "Chiude"}));
     EXPECT_TRUE(v.isVisible());
-    EXPECT_EQ(checked(), QStringLiteral("CROP"));
-    EXPECT_EQ(v.DSVideoWindowEx1->aspectRatio(), TRatioModes::rmCrop);
+    EXPECT_EQ(checked(), QStringLiteral("LETTER BOX"));
+    EXPECT_EQ(v.DSVideoWindowEx1->aspectRatio(), TRatioModes::rmLetterBox);
     EXPECT_EQ(v.DSVideoWindowEx1->popupMenu(), v.PopupMenuVideo);
     EXPECT_FALSE(main().mnuVisScalettaInterventi->isEnabled());
 }
@@ -51,9 +51,9 @@ TEST_F(VideoWindow, MenuInOrderWithCropCheckedAtFirstActivation) {
 TEST_F(VideoWindow, AspectChoiceOutlivesClosingAndClosingLeavesPlaybackOn) {
     TfrmVideoInterventi& v = openVideo();
     main().btnPlayClick();
-    v.pmnLetterBox->trigger();
-    EXPECT_EQ(v.DSVideoWindowEx1->aspectRatio(), TRatioModes::rmLetterBox);
-    EXPECT_EQ(checked(), QStringLiteral("LETTER BOX"));
+    v.pmnCrop->trigger();
+    EXPECT_EQ(v.DSVideoWindowEx1->aspectRatio(), TRatioModes::rmCrop);
+    EXPECT_EQ(checked(), QStringLiteral("CROP"));
 
     v.pmnClose->trigger();
     EXPECT_FALSE(v.isVisible());
@@ -63,7 +63,7 @@ TEST_F(VideoWindow, AspectChoiceOutlivesClosingAndClosingLeavesPlaybackOn) {
 
     main().mnuVisScalettaInterventi->trigger();
     EXPECT_TRUE(v.isVisible());
-    EXPECT_EQ(checked(), QStringLiteral("LETTER BOX"));
+    EXPECT_EQ(checked(), QStringLiteral("CROP"));
     v.pmnStretched->trigger();
     EXPECT_EQ(v.DSVideoWindowEx1->aspectRatio(), TRatioModes::rmStretched);
 }

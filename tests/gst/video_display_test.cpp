@@ -45,7 +45,7 @@ bool Near(const QColor& a, const QColor& b) {
 TEST(VideoDisplay, AspectModesPlaceThePicture) {
     VideoDisplay display;
     display.resize(100, 100);
-    EXPECT_EQ(display.aspectRatio(), TRatioModes::rmCrop);
+    EXPECT_EQ(display.aspectRatio(), TRatioModes::rmLetterBox);
     display.presentFrame(Picture(), 1.0);
 
     struct Case {

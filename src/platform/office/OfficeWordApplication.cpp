@@ -4,6 +4,7 @@
 #include "platform/office/OfficeLink.h"
 #include "platform/office/OfficeListeners.h"
 #include "platform/office/OfficeProcess.h"
+#include "platform/office/QuietLoading.h"
 #include "platform/office/TextIndex.h"
 #include "platform/office/Uno.h"
 
@@ -896,8 +897,13 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
             property("MacroExecutionMode", css::uno::Any(sal_Int16(0))),
             property("UpdateDocMode", css::uno::Any(sal_Int16(0))),
             property("LockEditDoc", css::uno::Any(readOnly)),
+            // A doubtful file fails here instead of asking the user in the office.
+            property("InteractionHandler", css::uno::Any(MakeAbortingInteractionHandler())),
         });
         const auto url = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
+        // Asked first: loading a picture would bring up another application.
+        if (!OpensAsText(d->link.context, toOUString(url)))
+            throw DocumentError("not a text document: " + path.toStdString());
         Reference<css::lang::XComponent> component;
         try {
             component = loader->loadComponentFromURL(toOUString(url), ascii("_blank"), 0, args);
