@@ -10,6 +10,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTexts.h"
 #include "platform/qt/QtUpdater.h"
+#include "platform/qt/QuitSignals.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/x11/X11AppBar.h"
 #include "platform/x11/X11HotKeys.h"
@@ -123,6 +124,12 @@ int main(int argc, char** argv) {
         return 1;
     windows.frmMain->show();
     TfrmMain* bar = windows.frmMain.get();
+    // Ended from outside (kill, Ctrl+C, a closed terminal) as with "Esce": the
+    // office goes with the bar, the pointer and the keys are let go.
+    QuitSignals quitSignals([bar](int) { bar->EndFromOutside(); });
+    if (!quitSignals.installed())
+        std::fprintf(stderr, "verbalux: cannot watch for termination signals; ending the "
+                             "program from outside leaves the office running\n");
     if (!instance.listen([bar](const QStringList& handed) { bar->OpenFromOutside(handed); }))
         std::fprintf(stderr, "verbalux: cannot listen on %s; a later start opens another bar\n",
                      qPrintable(instance.name()));
