@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     platform.createHotKeys = []() -> std::unique_ptr<HotKeys> {
         return std::make_unique<X11HotKeys>();
     };
-    // ~/.config/Verbalux/verbalux.conf (or under XDG_CONFIG_HOME).
+    // ~/.config/Verbalux/verbalux.ini (or under XDG_CONFIG_HOME).
     platform.settingsPath = QSettings(QSettings::IniFormat, QSettings::UserScope,
                                       QStringLiteral("Verbalux"), QStringLiteral("verbalux"))
                                 .fileName();
