@@ -4,6 +4,8 @@
 
 #include "ExportCommand.h"
 
+#include "CommandArguments.h"
+
 #include "app/MediaFiles.h"
 #include "app/WorkState.h"
 #include "codec/Crypt32.h"
@@ -14,6 +16,7 @@
 #include "platform/office/OfficeWordApplication.h"
 #endif
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,15 +28,17 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string>
 
 using namespace verbalux;
 
-const char* const kExportHelp =
+namespace {
+
+const char* const kExportUsage =
+    "Usage:\n"
     "  verbalux-files export --format srt|vtt|eaf|csv SYNCFILE --doc DOC\n"
     "                        [--interventions FILE] [--media FILE] [--sample-rate HZ]\n"
     "                        [--no-speaker-prefix] [-o OUT]\n";
-
-namespace {
 
 const char* const kExportDetails =
     "\n"
@@ -128,64 +133,48 @@ QList<Record> ReadRecords(const QString& path, const char* what, const KeyTriple
 }
 
 int Usage(const char* message) {
-    std::fprintf(stderr, "verbalux-files: %s\n\nUsage:\n%s", message, kExportHelp);
-    return 2;
+    return CommandUsageError("export", QString::fromUtf8(message), kExportUsage);
 }
 
 } // namespace
 
-int RunExport(const std::vector<std::string>& args) {
+int RunExport(const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption formatOption(QStringLiteral("format"), QString(),
+                                          QStringLiteral("format"));
+    const QCommandLineOption docOption(QStringLiteral("doc"), QString(), QStringLiteral("doc"));
+    const QCommandLineOption interventionsOption(QStringLiteral("interventions"), QString(),
+                                                 QStringLiteral("file"));
+    const QCommandLineOption mediaOption(QStringLiteral("media"), QString(),
+                                         QStringLiteral("file"));
+    const QCommandLineOption sampleRateOption(QStringLiteral("sample-rate"), QString(),
+                                              QStringLiteral("hz"));
+    const QCommandLineOption noPrefixOption(QStringLiteral("no-speaker-prefix"));
+    const QCommandLineOption outOption(QStringLiteral("o"), QString(), QStringLiteral("out"));
+    for (const QCommandLineOption& o : {formatOption, docOption, interventionsOption, mediaOption,
+                                        sampleRateOption, noPrefixOption, outOption})
+        parser.addOption(o);
+    const std::string help = std::string(kExportUsage) + kExportDetails;
+    if (const auto status =
+            ParseCommandArguments(parser, "export", args, 0, 1, kExportUsage, help.c_str()))
+        return *status;
+
     std::optional<ExportFormat> format;
-    QString syncPath, docPath, interventionsPath, mediaPath, outPath;
+    if (parser.isSet(formatOption) && !(format = ExportFormatFromName(parser.value(formatOption))))
+        return Usage("--format must be srt, vtt, eaf or csv");
+    const QString syncPath = parser.positionalArguments().value(0);
+    const QString docPath = parser.value(docOption);
+    const QString interventionsPath = parser.value(interventionsOption);
+    QString mediaPath = parser.value(mediaOption);
+    QString outPath = parser.value(outOption);
     uint32_t sampleRate = 0;
-    bool speakerPrefix = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs("Usage:\n", stdout);
-            std::fputs(kExportHelp, stdout);
-            std::fputs(kExportDetails, stdout);
-            return 0;
-        }
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return QString::fromLocal8Bit(args[++i].c_str());
-        };
-        std::optional<QString> v;
-        if (a == "--format") {
-            if (!(v = value()) || !(format = ExportFormatFromName(*v)))
-                return Usage("--format must be srt, vtt, eaf or csv");
-        } else if (a == "--doc") {
-            if (!(v = value()))
-                return Usage("--doc needs a document");
-            docPath = *v;
-        } else if (a == "--interventions") {
-            if (!(v = value()))
-                return Usage("--interventions needs a file");
-            interventionsPath = *v;
-        } else if (a == "--media") {
-            if (!(v = value()))
-                return Usage("--media needs a recording");
-            mediaPath = *v;
-        } else if (a == "--sample-rate") {
-            bool ok = false;
-            if (!(v = value()) || (sampleRate = v->toUInt(&ok), !ok) || sampleRate == 0)
-                return Usage("--sample-rate needs a rate in Hz");
-        } else if (a == "--no-speaker-prefix") {
-            speakerPrefix = false;
-        } else if (a == "-o") {
-            if (!(v = value()))
-                return Usage("-o needs a file");
-            outPath = *v;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Usage("unknown option");
-        } else if (syncPath.isEmpty()) {
-            syncPath = QString::fromLocal8Bit(a.c_str());
-        } else {
-            return Usage("export takes one SYNCFILE");
-        }
+    if (parser.isSet(sampleRateOption)) {
+        bool ok = false;
+        sampleRate = parser.value(sampleRateOption).toUInt(&ok);
+        if (!ok || sampleRate == 0)
+            return Usage("--sample-rate needs a rate in Hz");
     }
+    const bool speakerPrefix = !parser.isSet(noPrefixOption);
     if (!format)
         return Usage("--format srt|vtt|eaf|csv is needed");
     if (syncPath.isEmpty())

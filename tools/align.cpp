@@ -2,6 +2,8 @@
 
 #include "align.h"
 
+#include "CommandArguments.h"
+
 #include "align/Aligner.h"
 #include "align/LineWalk.h"
 #include "align/SyncRows.h"
@@ -12,6 +14,7 @@
 #include "platform/office/OfficeWordApplication.h"
 #endif
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -28,6 +31,16 @@ namespace {
 
 const char* const kUsage =
     "uso: verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] [-o FILESYNC] [--force]\n";
+
+const char* const kHelp =
+    "uso: verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] [-o FILESYNC] [--force]\n"
+    "\n"
+    "Colloca ogni riga della trascrizione sulla registrazione e scrive il file di\n"
+    "sincronizzazione, come se \"Sincronizza\" fosse stato premuto all'inizio di ogni riga.\n"
+    "  --doc DOCUMENTO  la trascrizione (predefinita: il .doc accanto alla registrazione)\n"
+    "  -o FILESYNC      il file scritto (predefinito: il .saw o .svw accanto alla registrazione)\n"
+    "  --force          sostituisce un file di sincronizzazione che esiste già\n"
+    "Stato di uscita: 0 fatto, 1 errore, 2 uso errato.\n";
 
 int fail(const QString& message) {
     std::fprintf(stderr, "verbalux-files align: %s\n", qPrintable(message));
@@ -87,27 +100,22 @@ std::vector<align::DisplayLine> walkDocument(const QString& doc, Meter& meter) {
 
 } // namespace
 
-int RunAlign(const std::vector<std::string>& args) {
-    std::optional<QString> recording, doc, out;
-    bool force = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--doc" || a == "-o") && i + 1 < args.size()) {
-            (a == "--doc" ? doc : out) = QString::fromLocal8Bit(args[++i].c_str());
-        } else if (a == "--force") {
-            force = true;
-        } else if (!a.empty() && a[0] != '-' && !recording) {
-            recording = QString::fromLocal8Bit(a.c_str());
-        } else {
-            std::fprintf(stderr, "verbalux-files align: argomento non valido: %s\n%s", a.c_str(),
-                         kUsage);
-            return 2;
-        }
-    }
-    if (!recording) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+int RunAlign(const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption docOption(QStringLiteral("doc"), QString(), QStringLiteral("doc"));
+    const QCommandLineOption outOption(QStringLiteral("o"), QString(), QStringLiteral("out"));
+    const QCommandLineOption forceOption(QStringLiteral("force"));
+    for (const QCommandLineOption& o : {docOption, outOption, forceOption})
+        parser.addOption(o);
+    if (const auto status = ParseCommandArguments(parser, "align", args, 1, 1, kUsage, kHelp))
+        return *status;
+    const std::optional<QString> recording = parser.positionalArguments().first();
+    std::optional<QString> doc, out;
+    if (parser.isSet(docOption))
+        doc = parser.value(docOption);
+    if (parser.isSet(outOption))
+        out = parser.value(outOption);
+    const bool force = parser.isSet(forceOption);
     int argc = 1;
     char name[] = "verbalux-files";
     char* argv[] = {name, nullptr};

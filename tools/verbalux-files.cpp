@@ -1,12 +1,15 @@
 // verbalux-files: makes and inspects the scrambled line files of Verbalux.
 
+#include "CommandArguments.h"
 #include "ExportCommand.h"
 #include "align.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
+#include "version.h"
 
 #include <QByteArray>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -15,7 +18,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 using namespace verbalux;
 
@@ -28,7 +30,12 @@ const char* const kHelp =
     "  verbalux-files scramble --kind sync|interventions PLAIN OUT\n"
     "  verbalux-files unscramble --kind sync|interventions FILE\n"
     "  verbalux-files lines FILE\n"
-    "  verbalux-files --help\n"
+    "  verbalux-files export --format srt|vtt|eaf|csv SYNCFILE --doc DOC\n"
+    "                        [--interventions FILE] [--media FILE] [--sample-rate HZ]\n"
+    "                        [--no-speaker-prefix] [-o OUT]\n"
+    "  verbalux-files align RECORDING [--doc DOC] [-o SYNCFILE] [--force]\n"
+    "  verbalux-files COMMAND --help\n"
+    "  verbalux-files --help | --version\n"
     "\n"
     "Verbalux keeps two kinds of scrambled line files beside a recording:\n"
     "  sync files (.saw audio, .svw video): one row per synchronised line of the\n"
@@ -49,7 +56,15 @@ const char* const kHelp =
     "            and OUT is not written.\n"
     "unscramble  prints the plain lines of FILE, one per line.\n"
     "lines       prints every stored line of FILE as the program splits it, in hex.\n"
+    "export      writes the sync file SYNCFILE as subtitles (srt, vtt), annotations\n"
+    "            (eaf) or a table (csv), each row's text read from the transcript DOC\n"
+    "            by a private headless LibreOffice; see verbalux-files export --help.\n"
+    "align       places every line of the transcript (DOC, default: the .doc beside\n"
+    "            RECORDING) on the recording and writes its sync file (SYNCFILE,\n"
+    "            default: beside RECORDING); an existing one is replaced only with\n"
+    "            --force.\n"
     "\n"
+    "Put -- before an operand that begins with a dash.\n"
     "Exit status: 0 done, 1 a file could not be read, written or stored, 2 usage.\n";
 
 int usage(const char* message) {
@@ -153,44 +168,61 @@ int hexLines(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty())
-        return usage("a command is needed");
-    if (args[0] == "--help" || args[0] == "-h") {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // Everything after the command is the command's own.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    if (!parser.parse(arguments))
+        return usage(qPrintable(parser.errorText()));
+    if (parser.isSet(helpOption)) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    const std::string command = args[0];
-    args.erase(args.begin());
-    if (command == "align")
+    if (parser.isSet(versionOption)) {
+        std::fputs("verbalux-files " VERBALUX_FILE_VERSION "\n", stdout);
+        return 0;
+    }
+    QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        return usage("a command is needed");
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("align"))
         return RunAlign(args);
-
-    if (command == "export")
+    if (command == QLatin1String("export"))
         return RunExport(args);
-    const KeyTriple* key = nullptr;
-    if (command == "scramble" || command == "unscramble") {
-        if (args.size() < 2 || args[0] != "--kind")
+
+    QCommandLineParser commandParser;
+    const QCommandLineOption kindOption(QStringLiteral("kind"), QString(), QStringLiteral("kind"));
+    if (command == QLatin1String("scramble") || command == QLatin1String("unscramble")) {
+        commandParser.addOption(kindOption);
+        const bool scrambling = command == QLatin1String("scramble");
+        const QByteArray name = command.toLatin1();
+        if (const auto status =
+                ParseCommandArguments(commandParser, name.constData(), args, scrambling ? 2 : 1,
+                                      scrambling ? 2 : 1, kHelp, kHelp))
+            return *status;
+        if (!commandParser.isSet(kindOption))
             return usage("--kind sync|interventions is needed");
-        key = keyFor(args[1]);
+        const KeyTriple* key = keyFor(commandParser.value(kindOption).toStdString());
         if (!key)
             return usage("--kind must be sync or interventions");
-        args.erase(args.begin(), args.begin() + 2);
+        const QStringList operands = commandParser.positionalArguments();
+        return scrambling ? scramble(*key, operands[0], operands[1])
+                          : unscramble(*key, operands[0]);
     }
-    auto path = [&](size_t i) { return QString::fromLocal8Bit(args[i].c_str()); };
-    if (command == "scramble") {
-        if (args.size() != 2)
-            return usage("scramble takes PLAIN and OUT");
-        return scramble(*key, path(0), path(1));
+    if (command == QLatin1String("lines")) {
+        if (const auto status =
+                ParseCommandArguments(commandParser, "lines", args, 1, 1, kHelp, kHelp))
+            return *status;
+        return hexLines(commandParser.positionalArguments().first());
     }
-    if (command == "unscramble") {
-        if (args.size() != 1)
-            return usage("unscramble takes FILE");
-        return unscramble(*key, path(0));
-    }
-    if (command == "lines") {
-        if (args.size() != 1)
-            return usage("lines takes FILE");
-        return hexLines(path(0));
-    }
-    return usage("unknown command");
+    return usage(qPrintable(QStringLiteral("unknown command \"%1\"").arg(command)));
 }

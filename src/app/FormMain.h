@@ -130,6 +130,10 @@ public:
     // program, a drop on the bar): the bar comes to the front and opens them
     // once the running handler has returned and no dialog is open.
     void OpenFromOutside(const QStringList& files);
+    // A request to end from outside (a signal): the bar ends as with "Esce".
+    // A dialog or menu that is open is dismissed first and the handler that
+    // opened it returns before the bar closes.
+    void EndFromOutside();
     void ImpostaFileAttuale(const QString& path);
     void CaricaScalettaFileMedia(const QStringList& files);
     void ListBoxFileClick();

@@ -1,6 +1,7 @@
 // Program entry: builds the real platform links, creates the windows in their
 // fixed order and runs the event loop until the bar closes.
 
+#include "app/CommandLine.h"
 #include "app/FormMain.h"
 #include "app/Memory.h"
 #include "app/Windows.h"
@@ -9,6 +10,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTexts.h"
 #include "platform/qt/QtUpdater.h"
+#include "platform/qt/QuitSignals.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/x11/X11AppBar.h"
 #include "platform/x11/X11HotKeys.h"
@@ -22,12 +24,42 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <vector>
 
 using namespace verbalux;
 
 int main(int argc, char** argv) {
+    // verbalux [FILE...]: the files open as if chosen in the open dialog; when
+    // the bar already runs, it receives them and this start ends.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const BarCommandLine commandLine =
+        ParseBarCommandLine(arguments, qEnvironmentVariable("QT_QPA_PLATFORM"));
+    switch (commandLine.action) {
+    case BarCommandLine::Action::Run:
+        break;
+    case BarCommandLine::Action::Help:
+    case BarCommandLine::Action::Version:
+        std::fputs(qPrintable(commandLine.text), stdout);
+        return commandLine.exitCode;
+    case BarCommandLine::Action::Error:
+        std::fprintf(stderr, "verbalux: %s", qPrintable(commandLine.text));
+        return commandLine.exitCode;
+    }
+    const QStringList& files = commandLine.files;
+
     LimitHeapArenas();
-    QApplication app(argc, argv);
+    // The application keeps its argc and argv for its whole life.
+    std::vector<QByteArray> qtArguments;
+    for (const QString& a : commandLine.qtArguments)
+        qtArguments.push_back(a.toLocal8Bit());
+    std::vector<char*> qtArgv;
+    for (QByteArray& a : qtArguments)
+        qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArguments.size());
+    QApplication app(qtArgc, qtArgv.data());
     LimitPixmapCache();
     QApplication::setApplicationName(QStringLiteral("Verbalux"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -35,9 +67,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "verbalux: Qt's Italian texts are not installed "
                              "(qt6-translations-l10n); its own buttons stay in English\n");
 
-    // verbalux [FILE...]: the files open as if chosen in the open dialog; when
-    // the bar already runs, it receives them and this start ends.
-    const QStringList files = QApplication::arguments().mid(1);
     SingleInstance instance;
     if (instance.handOver(files))
         return 0;
@@ -85,7 +114,7 @@ int main(int argc, char** argv) {
     platform.createHotKeys = []() -> std::unique_ptr<HotKeys> {
         return std::make_unique<X11HotKeys>();
     };
-    // ~/.config/Verbalux/verbalux.conf (or under XDG_CONFIG_HOME).
+    // ~/.config/Verbalux/verbalux.ini (or under XDG_CONFIG_HOME).
     platform.settingsPath = QSettings(QSettings::IniFormat, QSettings::UserScope,
                                       QStringLiteral("Verbalux"), QStringLiteral("verbalux"))
                                 .fileName();
@@ -95,6 +124,12 @@ int main(int argc, char** argv) {
         return 1;
     windows.frmMain->show();
     TfrmMain* bar = windows.frmMain.get();
+    // Ended from outside (kill, Ctrl+C, a closed terminal) as with "Esce": the
+    // office goes with the bar, the pointer and the keys are let go.
+    QuitSignals quitSignals([bar](int) { bar->EndFromOutside(); });
+    if (!quitSignals.installed())
+        std::fprintf(stderr, "verbalux: cannot watch for termination signals; ending the "
+                             "program from outside leaves the office running\n");
     if (!instance.listen([bar](const QStringList& handed) { bar->OpenFromOutside(handed); }))
         std::fprintf(stderr, "verbalux: cannot listen on %s; a later start opens another bar\n",
                      qPrintable(instance.name()));

@@ -1,9 +1,11 @@
-// Recordings that come from outside the bar: the command line, a second start
-// of the program, and files dropped on the bar from a file manager.
+// What comes from outside the bar: recordings from the command line, from a
+// second start of the program or dropped from a file manager, and a request
+// to end.
 
 #include "app/FormMain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -48,6 +50,23 @@ void TfrmMain::OpenFromOutside(const QStringList& files) {
     if (files.isEmpty())
         return;
     QTimer::singleShot(0, this, [this, files] { OpenWhenIdle(this, files); });
+}
+
+void TfrmMain::EndFromOutside() {
+    if (closed_)
+        return;
+    QWidget* open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (open) {
+        if (auto* dialog = qobject_cast<QDialog*>(open))
+            dialog->reject();
+        else
+            open->close();
+        QTimer::singleShot(50, this, [this] { EndFromOutside(); });
+        return;
+    }
+    Guard([this] { mnuEsceClick(); });
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -21,6 +21,7 @@ need bin/verbalux-files
 need share/applications/org.verbalux.Verbalux.desktop
 need share/icons/hicolor/scalable/apps/org.verbalux.Verbalux.svg
 need share/metainfo/org.verbalux.Verbalux.metainfo.xml
+need share/man/man1/verbalux.1
 need share/man/man1/verbalux-files.1
 [ "$fail" = 0 ] || exit 1
 
@@ -36,13 +37,17 @@ for type in audio/x-wav audio/mpeg audio/x-ms-wma audio/ogg video/x-msvideo vide
   grep -q "^MimeType=.*$type;" "$desktop" || { echo "MimeType lacks $type" >&2; exit 1; }
 done
 
-# The manual page renders without warnings and documents the export.
-page=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/verbalux-files.1" 2>&1 >/dev/null || true)
-if [ -n "$page" ]; then
-  echo "man page warnings: $page" >&2
-  exit 1
-fi
+# The manual pages render without warnings; they document the export and the
+# settings file the bar really writes.
+for page in verbalux verbalux-files; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null || true)
+  if [ -n "$warnings" ]; then
+    echo "$page.1 warnings: $warnings" >&2
+    exit 1
+  fi
+done
 MANWIDTH=80 man -l "$prefix/share/man/man1/verbalux-files.1" | grep -Eq 'export +--format'
+MANWIDTH=80 man -l "$prefix/share/man/man1/verbalux.1" | grep -q 'Verbalux/verbalux.ini'
 
 "$prefix/bin/verbalux-files" export --help | grep -q -- '--format srt|vtt|eaf|csv'
 echo "install: ok"

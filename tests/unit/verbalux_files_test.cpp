@@ -3,6 +3,7 @@
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
+#include "version.h"
 
 #include <QFile>
 #include <QProcess>
@@ -120,12 +121,50 @@ TEST(VerbaluxFiles, RefusesALineItCannotStoreAndWritesNothing) {
 }
 
 TEST(VerbaluxFiles, UsageErrorsExitWith2) {
-    EXPECT_EQ(tool({}).status, 2);
-    EXPECT_EQ(tool({"scramble", "--kind", "other", "a", "b"}).status, 2);
-    EXPECT_EQ(tool({"unscramble", "x"}).status, 2);
-    EXPECT_EQ(tool({"frobnicate"}).status, 2);
+    // A wrong option is an error of usage, never an operand.
+    const QStringList wrong[] = {
+        {},
+        {"frobnicate"},
+        {"--kind", "sync", "lines", "x"},
+        {"scramble", "--kind", "other", "a", "b"},
+        {"scramble", "--kind", "sync", "--bogus", "b"},
+        {"scramble", "--kind", "sync", "a"},
+        {"unscramble", "x"},
+        {"unscramble", "--kind", "sync", "-x"},
+        {"lines", "-x"},
+        {"lines", "a", "b"},
+        {"export", "--format", "srt", "a.saw", "--doc", "a.doc", "--bogus"},
+        {"export", "--format", "srt", "a.saw", "--doc"},
+        {"align", "--bogus", "a.mp3"},
+        {"align"},
+    };
+    for (const QStringList& args : wrong) {
+        const ToolRun r = tool(args);
+        EXPECT_EQ(r.status, 2) << args.join(' ').toStdString() << ": " << r.err.constData();
+        EXPECT_TRUE(r.err.contains("Usage") || r.err.contains("uso:")) << r.err.constData();
+    }
+    EXPECT_EQ(tool({"lines", "/nonexistent/file"}).status, 1);
+}
+
+TEST(VerbaluxFiles, HelpAndVersionNameEveryCommand) {
     const ToolRun help = tool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains(".saw"));
-    EXPECT_EQ(tool({"lines", "/nonexistent/file"}).status, 1);
+    for (const char* command : {"scramble", "unscramble", "lines", "export", "align"})
+        EXPECT_TRUE(help.out.contains(QByteArray("verbalux-files ") + command)) << command;
+    for (const char* option : {"--version", "--kind", "--format", "--doc", "--interventions",
+                               "--media", "--sample-rate", "--no-speaker-prefix", "-o ", "--force"})
+        EXPECT_TRUE(help.out.contains(option)) << option;
+
+    const ToolRun version = tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("verbalux-files " VERBALUX_FILE_VERSION "\n"))
+        << version.out.constData();
+
+    const ToolRun exportHelp = tool({"export", "--help"});
+    EXPECT_EQ(exportHelp.status, 0);
+    EXPECT_TRUE(exportHelp.out.contains("--format srt|vtt|eaf|csv"));
+    const ToolRun alignHelp = tool({"align", "-h"});
+    EXPECT_EQ(alignHelp.status, 0);
+    EXPECT_TRUE(alignHelp.out.contains("--force"));
 }
