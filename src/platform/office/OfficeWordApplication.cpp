@@ -896,6 +896,8 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
             property("MacroExecutionMode", css::uno::Any(sal_Int16(0))),
             property("UpdateDocMode", css::uno::Any(sal_Int16(0))),
             property("LockEditDoc", css::uno::Any(readOnly)),
+            property("InteractionHandler", css::uno::Any(Reference<css::task::XInteractionHandler>(
+                                               new DecliningInteractionHandler))),
         });
         const auto url = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
         Reference<css::lang::XComponent> component;
