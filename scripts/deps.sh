@@ -22,16 +22,20 @@ PACKAGES=(
   gstreamer1.0-x
   # word processor
   libreoffice-writer libreoffice-dev
-  # test media and documents
-  ffmpeg sox espeak-ng
+  # test media and documents; fc-match picks the demo video's font
+  ffmpeg sox espeak-ng fontconfig
   # automatic synchronisation: its synthesiser, and another one for its tests
   libespeak-ng-dev festival festvox-itapc16k festvox-italp16k
-  # desktop tests
-  xvfb openbox x11-utils xdotool imagemagick tesseract-ocr xterm
+  # desktop tests: the display and its window manager, xprop and xwininfo,
+  # pointer and keys, screenshots (import, convert, compare), OCR in English,
+  # another program's window; xvfb-run (make run without a display) needs xauth
+  xvfb openbox x11-utils xdotool imagemagick tesseract-ocr tesseract-ocr-eng xterm xauth
   # a Wayland session: the bar must still come up on X11 under it
   weston xwayland qt6-wayland
-  # installed files and exports checked by the tests
-  desktop-file-utils appstream libxml2-utils
+  # installed files and exports checked by the tests; the manual page
+  desktop-file-utils appstream libxml2-utils man-db
+  # the benchmarks' CPU meter (/usr/bin/time)
+  time
 )
 
 missing=()

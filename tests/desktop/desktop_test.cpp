@@ -119,8 +119,14 @@ struct Bar {
     int clicks = 0;
 
     WId id() const { return window->windowHandle()->winId(); }
+    // Where a user sees the button: the window's place on the screen plus the
+    // button's place in it. Qt's own record (mapToGlobal) catches up only when
+    // Qt handles the window manager's events: openbox reparents a new window
+    // into a frame that still sits at 0,0 before moving it, and Qt may read
+    // the position in between.
     QRect buttonOnScreen() const {
-        return QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        return QRect(OnScreen(id()).topLeft() + button->mapTo(window.get(), QPoint(0, 0)),
+                     button->size());
     }
     ~Bar() { appBar.reset(); }
 };
@@ -384,9 +390,8 @@ TEST(Desktop, ClicksOnTheBarLeaveTheKeyboardFocusAlone) {
     ASSERT_TRUE(PlacedAt(bar->id(), QRect(0, 720, 1280, 80)));
     editor.activateWindow();
     const QString editorId = QString::number(editor.windowHandle()->winId(), 16);
-    auto activeIsEditor = [&] {
-        return RunTool(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"}).endsWith(editorId);
-    };
+    auto active = [] { return RunTool(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"}); };
+    auto activeIsEditor = [&] { return active().endsWith(editorId); };
     ASSERT_TRUE(WaitFor(activeIsEditor));
 
     const QPoint button = bar->buttonOnScreen().center();
@@ -395,6 +400,6 @@ TEST(Desktop, ClicksOnTheBarLeaveTheKeyboardFocusAlone) {
     EXPECT_TRUE(WaitFor([&] { return bar->clicks == 1; }));
     Drag(QPoint(988, 760), QPoint(988, 700));
     QTest::qWait(200);
-    EXPECT_TRUE(activeIsEditor());
+    EXPECT_TRUE(activeIsEditor()) << qPrintable(active()) << ", editor 0x" << qPrintable(editorId);
     EXPECT_TRUE(editor.hasFocus());
 }

@@ -4,6 +4,10 @@
 # the bar; NumLock does not matter; the keys are given back when it exits.
 # Usage: hotkeys_test.sh verbalux hotkey_probe [shots-folder]
 set -euo pipefail
+need() {
+  for p in "$@"; do command -v "$p" >/dev/null || { echo "FAIL: $p is missing (make deps installs it)"; exit 1; }; done
+}
+need xterm import convert compare
 exe=$1
 probe=$2
 tmp=$(mktemp -d)

@@ -1,7 +1,25 @@
 #!/usr/bin/env bash
 # Runs a command on a private X display (Xvfb, 1280x800) with openbox as the
-# window manager, then tears both down. Usage: with_desktop.sh command [args...]
+# window manager, then tears both down.
+#   with_desktop.sh [--need PROGRAM]... command [args...]
+# Every desktop test reads the screen back with xprop, xwininfo and xdotool;
+# --need names a further program the command runs. A missing one fails the
+# test at once, by name, instead of leaving it to wait for a window that
+# never comes.
 set -euo pipefail
+missing=()
+need() {
+  for p in "$@"; do command -v "$p" >/dev/null || missing+=("$p"); done
+}
+need Xvfb openbox xprop xwininfo xdotool
+while [ "${1:-}" = --need ]; do
+  need "$2"
+  shift 2
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "FAIL: missing program(s): ${missing[*]} (make deps installs them)"
+  exit 1
+fi
 tmp=$(mktemp -d)
 cleanup() {
   [ -n "${wpid:-}" ] && kill "$wpid" 2>/dev/null || true

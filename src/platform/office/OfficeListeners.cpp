@@ -3,6 +3,10 @@
 #include <com/sun/star/frame/DispatchDescriptor.hpp>
 #include <com/sun/star/frame/TerminationVetoException.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionApprove.hpp>
+#include <com/sun/star/task/XInteractionDisapprove.hpp>
+#include <com/sun/star/task/XInteractionRequest.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/URL.hpp>
 
@@ -176,6 +180,29 @@ css::uno::Sequence<rtl::OUString> CommandInterceptor::getInterceptedURLs() {
     for (size_t i = 0; i < kRefused.size(); ++i)
         urls[static_cast<sal_Int32>(i)] = ascii(kRefused[i].url);
     return urls;
+}
+
+void DecliningInteractionHandler::handle(const Reference<css::task::XInteractionRequest>& request) {
+    if (!request.is())
+        return;
+    const auto continuations = request->getContinuations();
+    Reference<css::task::XInteractionContinuation> abort;
+    Reference<css::task::XInteractionContinuation> disapprove;
+    Reference<css::task::XInteractionContinuation> approve;
+    for (const auto& c : continuations) {
+        if (Reference<css::task::XInteractionAbort>(c, css::uno::UNO_QUERY).is())
+            abort = c;
+        else if (Reference<css::task::XInteractionDisapprove>(c, css::uno::UNO_QUERY).is())
+            disapprove = c;
+        else if (Reference<css::task::XInteractionApprove>(c, css::uno::UNO_QUERY).is())
+            approve = c;
+    }
+    if (abort.is())
+        abort->select();
+    else if (disapprove.is())
+        disapprove->select();
+    else if (approve.is() && continuations.getLength() == 1)
+        approve->select(); // a notice, nothing to decide: the load goes on
 }
 
 } // namespace verbalux::office

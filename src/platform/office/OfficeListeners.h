@@ -12,6 +12,7 @@
 #include <com/sun/star/frame/XDispatchProviderInterceptor.hpp>
 #include <com/sun/star/frame/XInterceptorInfo.hpp>
 #include <com/sun/star/frame/XTerminateListener.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/util/XCloseListener.hpp>
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
@@ -121,6 +122,15 @@ public:
 
 private:
     std::shared_ptr<EventGate> gate_;
+};
+
+// The office's questions while it loads a document (repair a damaged file,
+// a password, which filter) are answered "no", as a headless office answers
+// them: a visible one would ask in a dialog of its own while our call waits
+// for the load, and the file is reported as one that cannot be shown.
+class DecliningInteractionHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+public:
+    void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override;
 };
 
 // Save, Save As, Close, Quit, Reload and Edit Document, from menus, keys and

@@ -1,10 +1,10 @@
 #include "platform/office/OfficeWordApplication.h"
 
 #include "platform/office/CallWatchdog.h"
+#include "platform/office/DocumentType.h"
 #include "platform/office/OfficeLink.h"
 #include "platform/office/OfficeListeners.h"
 #include "platform/office/OfficeProcess.h"
-#include "platform/office/QuietLoading.h"
 #include "platform/office/TextIndex.h"
 #include "platform/office/Uno.h"
 
@@ -897,8 +897,8 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
             property("MacroExecutionMode", css::uno::Any(sal_Int16(0))),
             property("UpdateDocMode", css::uno::Any(sal_Int16(0))),
             property("LockEditDoc", css::uno::Any(readOnly)),
-            // A doubtful file fails here instead of asking the user in the office.
-            property("InteractionHandler", css::uno::Any(MakeAbortingInteractionHandler())),
+            property("InteractionHandler", css::uno::Any(Reference<css::task::XInteractionHandler>(
+                                               new DecliningInteractionHandler))),
         });
         const auto url = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
         // Asked first: loading a picture would bring up another application.

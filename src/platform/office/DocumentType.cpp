@@ -1,30 +1,13 @@
-#include "platform/office/QuietLoading.h"
+#include "platform/office/DocumentType.h"
+#include "platform/office/OfficeListeners.h"
 
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XTypeDetection.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
-#include <com/sun/star/task/XInteractionAbort.hpp>
-#include <com/sun/star/task/XInteractionRequest.hpp>
-#include <cppuhelper/implbase1.hxx>
 
 namespace verbalux::office {
 
 namespace {
-
-class AbortingHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
-public:
-    void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override {
-        if (!request.is())
-            return;
-        for (const auto& choice : request->getContinuations()) {
-            const Reference<css::task::XInteractionAbort> abort(choice, UNO_QUERY);
-            if (abort.is()) {
-                abort->select();
-                return;
-            }
-        }
-    }
-};
 
 // The value of one named property in a list of them, or an empty string.
 rtl::OUString Named(const css::uno::Sequence<css::beans::PropertyValue>& values, const char* name) {
@@ -46,10 +29,6 @@ css::uno::Sequence<css::beans::PropertyValue> Entry(const Reference<css::uno::XI
 
 } // namespace
 
-Reference<css::task::XInteractionHandler> MakeAbortingInteractionHandler() {
-    return new AbortingHandler();
-}
-
 bool OpensAsText(const Reference<css::uno::XComponentContext>& context, const rtl::OUString& url) {
     const auto factory = context->getServiceManager();
     const Reference<css::document::XTypeDetection> detection(
@@ -57,7 +36,8 @@ bool OpensAsText(const Reference<css::uno::XComponentContext>& context, const rt
         UNO_QUERY_THROW);
     auto descriptor = properties({
         property("URL", css::uno::Any(url)),
-        property("InteractionHandler", css::uno::Any(MakeAbortingInteractionHandler())),
+        property("InteractionHandler", css::uno::Any(Reference<css::task::XInteractionHandler>(
+                                           new DecliningInteractionHandler))),
     });
     const rtl::OUString type = detection->queryTypeByDescriptor(descriptor, true);
     if (type.isEmpty())
