@@ -53,10 +53,6 @@ class TfrmImpostazioni;
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
 
-// Where an unreadable sync file is kept before the program replaces it:
-// "<path>.errato", or "<path>.erratoN" with the first N from 2 that is free.
-QString KeepAsideName(const QString& path);
-
 // Replaces tabs, an LF before a CR, and CRs by `width` spaces each.
 QString CleanRowText(QString text, uint8_t width);
 

@@ -6,6 +6,7 @@
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
+#include "sync/SyncFile.h"
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitShape.h"
 
@@ -73,13 +74,6 @@ void ShowMalformedSyncFile(TfrmMain* main, const QString& path) {
 }
 
 } // namespace
-
-QString KeepAsideName(const QString& path) {
-    QString name = path + QStringLiteral(".errato");
-    for (int n = 2; QFile::exists(name); ++n)
-        name = path + QStringLiteral(".errato%1").arg(n);
-    return name;
-}
 
 QString CleanRowText(QString text, uint8_t width) {
     const QString spaces(width, QLatin1Char(' '));
