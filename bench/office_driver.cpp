@@ -272,17 +272,17 @@ int main(int argc, char** argv) {
     std::vector<double> captureMs;
     for (int i = 0; i < steps / 2; ++i) {
         fake.audio->advance(1500);
-        const qsizetype rows = bar.WS.SyncLines.size();
+        const qsizetype rows = bar.syncRows().size();
         t.restart();
         bar.BtnSincClick();
         // Durable (written before the handler returns), highlighted, then the
         // caret on the next line once the keys after the capture have run.
         waitFor([&] {
-            return bar.WS.SyncLines.size() > rows &&
+            return bar.syncRows().size() > rows &&
                    bar.WordApp->selectionStart() > bar.WS.LastSyncStart;
         });
         // A press on an empty line records nothing: it only moves the caret on.
-        if (bar.WS.SyncLines.size() > rows)
+        if (bar.syncRows().size() > rows)
             captureMs.push_back(msSince(t));
     }
     printPercentiles("capture through the bar (click to caret on next line)", captureMs);

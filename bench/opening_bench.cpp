@@ -44,10 +44,9 @@ void BM_OpenWithLargeCompanions(benchmark::State& state) {
     ProgramWindows w = CreateWindows(fake.make());
     for (auto _ : state) {
         w.frmMain->ImpostaFileAttuale(mp3);
-        benchmark::DoNotOptimize(w.frmMain->WS.SyncPositions.size());
+        benchmark::DoNotOptimize(w.frmMain->syncRows().size());
     }
-    if (w.frmMain->WS.SyncPositions.size() != 5000 ||
-        w.frmMain->WS.InterventionTimes.size() != 2000)
+    if (w.frmMain->syncRows().size() != 5000 || w.frmMain->WS.InterventionTimes.size() != 2000)
         state.SkipWithError("companions not loaded");
 }
 BENCHMARK(BM_OpenWithLargeCompanions)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
 #include "export/SyncExport.h"
+#include "sync/SyncFile.h"
 #ifdef VERBALUX_HAVE_OFFICE
 #include "platform/office/OfficeWordApplication.h"
 #endif
@@ -108,25 +109,41 @@ QString RecordingBeside(const QString& syncPath, bool video) {
     return {};
 }
 
-// Every line of a scrambled file parsed into a record; the first bad one
-// ends the reading, named by file and line.
-template <typename Record>
-QList<Record> ReadRecords(const QString& path, const char* what, const KeyTriple& key,
-                          std::optional<Record> (*parse)(const QByteArray&)) {
+Failure CannotRead(const QString& path, const char* what, const QString& error) {
+    return {QStringLiteral("cannot read the %1 %2: %3").arg(QLatin1String(what), path, error)};
+}
+
+Failure NotALine(const QString& path, qsizetype index, const char* what, const QByteArray& plain) {
+    return {QStringLiteral("%1:%2: not a line of a %3 (\"%4\"); nothing written")
+                .arg(path)
+                .arg(index + 1)
+                .arg(QLatin1String(what), QString::fromLatin1(plain.left(60)))};
+}
+
+// The sync file's rows; a file that cannot be read or a bad line ends the
+// reading, named by file and line.
+QList<SyncRecord> ReadSyncRows(const QString& path) {
+    const SyncFileRead read = ReadSyncFile(path);
+    if (read.status == SyncFileRead::Status::CannotOpen)
+        throw CannotRead(path, "sync file", read.error);
+    if (read.malformed())
+        throw NotALine(path, read.badLine, "sync file", read.badText);
+    return read.records;
+}
+
+// Every line of an interventions file, read as the sync file is.
+QList<InterventionRecord> ReadInterventions(const QString& path) {
+    const char* const what = "interventions file";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure{QStringLiteral("cannot read the %1 %2: %3")
-                          .arg(QLatin1String(what), path, file.errorString())};
+        throw CannotRead(path, what, file.errorString());
     const QList<QByteArray> lines = SplitScrambledLines(file.readAll());
-    QList<Record> records;
+    QList<InterventionRecord> records;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray plain = UnscrambleLine(lines[i], key);
-        const std::optional<Record> record = parse(plain);
+        const QByteArray plain = UnscrambleLine(lines[i], kInterventionsFileKey);
+        const auto record = ParseInterventionRecord(plain);
         if (!record)
-            throw Failure{QStringLiteral("%1:%2: not a line of a %3 (\"%4\"); nothing written")
-                              .arg(path)
-                              .arg(i + 1)
-                              .arg(QLatin1String(what), QString::fromLatin1(plain.left(60)))};
+            throw NotALine(path, i, what, plain);
         records.append(*record);
     }
     return records;
@@ -191,10 +208,9 @@ int RunExport(const QStringList& args) {
         outPath = CompanionPath(syncPath, ExportFormatExtension(*format));
 
     try {
-        source.rows = ReadRecords(syncPath, "sync file", kSyncFileKey, &ParseSyncRecord);
+        source.rows = ReadSyncRows(syncPath);
         if (!interventionsPath.isEmpty())
-            source.interventions = ReadRecords(interventionsPath, "interventions file",
-                                               kInterventionsFileKey, &ParseInterventionRecord);
+            source.interventions = ReadInterventions(interventionsPath);
         if (mediaPath.isEmpty())
             mediaPath = RecordingBeside(syncPath, source.video);
         else if (!QFileInfo(mediaPath).isFile())

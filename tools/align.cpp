@@ -8,7 +8,7 @@
 #include "align/LineWalk.h"
 #include "align/SyncRows.h"
 #include "app/MediaFiles.h"
-#include "codec/ScrambledLineFile.h"
+#include "sync/SyncFile.h"
 
 #ifdef VERBALUX_HAVE_OFFICE
 #include "platform/office/OfficeWordApplication.h"
@@ -166,13 +166,13 @@ int RunAlign(const QStringList& args) {
     }
     meter.done();
 
-    const QList<QByteArray> scrambled = align::ScrambledSyncRows(rows, lines, video);
+    const QList<SyncRecord> records = align::PlacedSyncRecords(rows, lines, video);
     if (QFileInfo::exists(*out) && !force)
         return fail(QStringLiteral("il file di sincronizzazione \"%1\" è comparso nel frattempo: "
                                    "non lo sostituisco senza --force.")
                         .arg(*out));
     QString error;
-    if (!SaveScrambledLines(*out, scrambled, &error))
+    if (!WriteSyncFile(*out, records, &error))
         return fail(QStringLiteral("impossibile scrivere \"%1\": %2").arg(*out, error));
 
     int low = 0;

@@ -1,19 +1,17 @@
 #include "align/SyncRows.h"
 
-#include "codec/Records.h"
-
 #include <cmath>
 
 namespace verbalux::align {
 
-QList<QByteArray> ScrambledSyncRows(const std::vector<LinePlacement>& rows,
+QList<SyncRecord> PlacedSyncRecords(const std::vector<LinePlacement>& rows,
                                     const std::vector<DisplayLine>& lines, bool video) {
-    QList<QByteArray> out;
+    QList<SyncRecord> out;
     for (const LinePlacement& row : rows) {
         const DisplayLine& line = lines[row.line];
         const int64_t position =
             video ? std::llround(row.seconds * 1e7) : std::llround(row.seconds * 1000);
-        out.append(ScrambleSyncRecord({position, line.start, line.end}));
+        out.append({position, line.start, line.end});
     }
     return out;
 }

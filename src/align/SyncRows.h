@@ -4,16 +4,16 @@
 // units for video) against the line's character offsets.
 
 #include "align/Aligner.h"
+#include "codec/Records.h"
 
-#include <QByteArray>
 #include <QList>
 
 #include <vector>
 
 namespace verbalux::align {
 
-// One scrambled sync line per placement, in order.
-QList<QByteArray> ScrambledSyncRows(const std::vector<LinePlacement>& rows,
+// One sync row per placement, in order (written by sync/SyncFile.h).
+QList<SyncRecord> PlacedSyncRecords(const std::vector<LinePlacement>& rows,
                                     const std::vector<DisplayLine>& lines, bool video);
 
 } // namespace verbalux::align

@@ -11,6 +11,7 @@
 #include "app/Platform.h"
 #include "app/WorkState.h"
 #include "quick/Preferences.h"
+#include "sync/SyncRowModel.h"
 #include "vis/circle_vis.h"
 #include "vis/osc_vis.h"
 #include "widgets/PositionBar.h"
@@ -53,10 +54,6 @@ class TfrmImpostazioni;
 // The open dialog's filter: audio first, then video, with a trailing separator.
 extern const char* const kOpenDialogFilter;
 
-// Where an unreadable sync file is kept before the program replaces it:
-// "<path>.errato", or "<path>.erratoN" with the first N from 2 that is free.
-QString KeepAsideName(const QString& path);
-
 // Replaces tabs, an LF before a CR, and CRs by `width` spaces each.
 QString CleanRowText(QString text, uint8_t width);
 
@@ -97,6 +94,11 @@ public:
 
     // The work record.
     WorkState WS;
+    // The rows of the open recording's sync file.
+    SyncRowModel& syncRows() { return syncRows_; }
+    const SyncRowModel& syncRows() const { return syncRows_; }
+    // A row's text in the linked document, as the review lists it.
+    QString ReviewRowText(const SyncRecord& record) const;
     // The word processor while linked.
     std::unique_ptr<WordApplication> WordApp;
 
@@ -171,13 +173,10 @@ public:
 
     // --- sync capture, the sync file and re-highlighting (sync.cpp)
     void BtnSincClick();
-    void LeggeListaWordSync(const QString& path);
     void btnCaricaRigheClick();
     void btnCancellaRigaEvidenziataClick();
     void btnCtrlRigheClick();
     void dxfTimerRicaricaRigheEndOfTime();
-    // Writes `lines` as the whole sync file; throws when it cannot.
-    void SaveSyncLines(const QList<QByteArray>& lines);
 
     // --- exporting the synchronisation (exporting.cpp)
     // The recording's sync file and linked document are there to export.
@@ -324,13 +323,9 @@ private:
     // Holds the pointer on "Sincronizza" again (Confine, then Centre).
     void LockPointerOnSync();
     void SetSyncLed(bool lit);
-    // The rows in memory (SyncLines) and the review lists, always in step (sync.cpp).
-    // Makes `lines`, when they are well-formed sync lines, the rows held, each
-    // listed with its text in the document.
-    void HoldSyncRows(const QList<QByteArray>& lines);
-    // Adds well-formed `lines` to the rows held and to the lists; false, with
-    // nothing added, when one is not a sync record.
-    bool AddSyncRows(const QList<QByteArray>& lines);
+    // Reads the recording's sync file; the user is told when it does not read
+    // well (sync.cpp).
+    SyncFileRead ReadSavedRows(const QString& path);
     // Rows appended to the sync file from outside since it was last read or
     // written join the rows held.
     void TakeInOutsideRows();
@@ -361,10 +356,9 @@ private:
     WordRange lastReport_{-1, -1};
     // The user was told that the linked word processor is gone.
     bool wordEnded_ = false;
-    // The sync file's lines as this program last read or wrote them.
-    QList<QByteArray> syncOnDisk_;
-    // The sync file did not read well: it is kept aside before it is replaced.
-    bool syncFileUnreadable_ = false;
+    SyncRowModel syncRows_;
+    // While a capture is recorded: its text as the word processor selected it.
+    std::optional<QString> captureText_;
     bool closed_ = false;
 };
 

@@ -30,9 +30,6 @@ struct WorkState {
     // after the first minute of a recording can be listed.
     QList<int64_t> InterventionTimes;
     QList<QByteArray> InterventionLabels;
-    QList<int64_t> SyncPositions;
-    QList<int64_t> SyncStarts;
-    QList<int64_t> SyncEnds;
     int64_t NextInterventionTime = 0;
     int32_t InterventionCount = 0;
     int32_t NextInterventionIndex = 0;
@@ -61,7 +58,6 @@ struct WorkState {
     int32_t SelEnd = 0;
     int32_t LastSyncStart = 1;
     int32_t LastSyncEnd = 1;
-    QList<QByteArray> SyncLines;
     bool SyncRequested = false;
     bool CursorIndicatorActive = false;
     std::optional<WordRange> LastHighlight;

@@ -7,12 +7,10 @@
 #include "align/LineWalk.h"
 #include "align/SyncRows.h"
 #include "app/FormMain.h"
-#include "windows/UnitCtrlRowSync.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressDialog>
 
@@ -44,7 +42,7 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
     const bool video = WS.MediaKind == kAudioVideo;
     if (!WordApp || !(video || WS.MediaKind == kSoloAudio))
         return;
-    if (!WS.SyncLines.isEmpty() || QFileInfo::exists(WS.SyncFilePath)) {
+    if (!syncRows_.isEmpty() || QFileInfo::exists(WS.SyncFilePath)) {
         const QString indent(16, QLatin1Char(' '));
         if (dialogs().message(
                 this,
@@ -107,19 +105,14 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
 
     // The rows replace whatever was synchronised, on disk and in memory, and
     // come back highlighted as saved rows do after a review.
-    SaveSyncLines(align::ScrambledSyncRows(rows, lines, video));
+    syncRows_.replace(WS.SyncFilePath, align::PlacedSyncRecords(rows, lines, video));
     WS.SyncFileLoaded = !rows.empty();
     WS.SyncArmed = false;
     WS.ReloadAfterReview = true;
     btnCaricaRigheClick();
-    if (!w_.FormCtrlRowSync)
-        return;
-    for (QListWidget* list : {w_.FormCtrlRowSync->JvFixedCheckListBoxRowSync,
-                              w_.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync}) {
-        for (size_t i = 0; i < rows.size() && int(i) < list->count(); ++i)
-            if (rows[i].low)
-                list->item(int(i))->setCheckState(Qt::Unchecked);
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].low)
+            syncRows_.setConfirmed(qsizetype(i), false);
 }
 
 } // namespace verbalux

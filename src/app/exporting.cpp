@@ -3,10 +3,8 @@
 
 #include "app/FormMain.h"
 #include "app/MediaFiles.h"
-#include "codec/Crypt32.h"
-#include "codec/Records.h"
-#include "codec/ScrambledLineFile.h"
 #include "export/SyncExport.h"
+#include "sync/SyncFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,21 +62,22 @@ void TfrmMain::mnuEsportaSincronizzazioneClick() {
                               QStringLiteral(", riga ") + QString::number(i + 1),
                           kCaption, MsgIcon::Warning);
     };
-    QList<QByteArray> lines;
-    LeggeListaDaMemo(lines, WS.SyncFilePath);
+    // A file that cannot be opened has no rows; the rows before a bad line are
+    // checked first, as the file is read in order.
+    const SyncFileRead saved = ReadSyncFile(WS.SyncFilePath);
     const qsizetype length = WordApp->rangeText({0, std::numeric_limits<int32_t>::max()}).size();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto record = ParseSyncRecord(UnscrambleLine(lines.at(i), kSyncFileKey));
-        if (!record) {
-            badRow(QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."), i);
-            return;
-        }
-        if (record->start > record->end || record->end > length) {
+    for (qsizetype i = 0; i < saved.records.size(); ++i) {
+        const SyncRecord& record = saved.records.at(i);
+        if (record.start > record.end || record.end > length) {
             badRow(QStringLiteral("Errore! La riga sincronizzata va oltre la fine del documento."),
                    i);
             return;
         }
-        source.rows.append(*record);
+        source.rows.append(record);
+    }
+    if (saved.malformed()) {
+        badRow(QStringLiteral("Errore! File di Sincronizzazione <Word> Errato."), saved.badLine);
+        return;
     }
     if (WS.InterventionsLoaded) {
         for (qsizetype i = 0; i < WS.InterventionTimes.size(); ++i)

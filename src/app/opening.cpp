@@ -131,11 +131,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     }
     player_->close();
     WS.SyncFileLoaded = false;
-    WS.SyncLines.clear();
-    syncOnDisk_.clear();
-    syncFileUnreadable_ = false;
-    if (w_.FormCtrlRowSync)
-        w_.FormCtrlRowSync->ClearRows();
+    syncRows_.clear();
 
     // Kind and media.
     WS.MediaKind = TipoMedia(path);
@@ -176,6 +172,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     WS.MediaOpen = true;
 
     // Companions.
+    SyncFileRead saved;
     const bool audio = WS.MediaKind == kSoloAudio;
     if (audio || WS.MediaKind == kAudioVideo) {
         const QString interventions = FindCompanion(path, audio ? ".iar" : ".ivr");
@@ -184,8 +181,8 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
         if (QFileInfo::exists(WS.SyncFilePath)) {
             WS.SyncFileLoaded = true;
             SetSyncLed(true);
-            LeggeListaWordSync(WS.SyncFilePath);
-            if (WS.SyncPositions.isEmpty()) {
+            saved = ReadSavedRows(WS.SyncFilePath);
+            if (saved.malformed() || saved.records.isEmpty()) {
                 WS.SyncFileLoaded = false;
                 SetSyncLed(false);
             }
@@ -231,7 +228,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     // The saved rows are the rows held: the first capture appends to them, and
     // the review lists them with their text in the document.
     if (WS.SyncFileLoaded)
-        HoldSyncRows(syncOnDisk_);
+        syncRows_.hold(saved);
 }
 
 void TfrmMain::OpenFailed(const QString& path, bool video, const QString& engineError) {

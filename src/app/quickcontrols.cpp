@@ -239,15 +239,9 @@ int64_t TfrmMain::ReactionAdjusted(int64_t position) const {
 void TfrmMain::mnuAscoltaDallaRigaClick() {
     if (!WordApp || (WS.MediaKind != kSoloAudio && WS.MediaKind != kAudioVideo))
         return;
-    // The rows loaded with the recording, then those captured or reloaded
-    // since: a later row wins where spans are the same.
-    QList<SyncRecord> rows;
-    for (qsizetype i = 0; WS.SyncFileLoaded && i < WS.SyncPositions.size(); ++i)
-        rows.append({WS.SyncPositions.at(i), WS.SyncStarts.at(i), WS.SyncEnds.at(i)});
-    for (const QByteArray& line : WS.SyncLines) {
-        if (const auto r = ParseSyncRecord(UnscrambleLine(line, kSyncFileKey)))
-            rows.append(*r);
-    }
+    // The rows held: those loaded with the recording, then those captured or
+    // taken in since; a later row wins where spans are the same.
+    const QList<SyncRecord> rows = syncRows_.records();
     const auto row = RowForCaret(rows, WordApp->selectionStart());
     if (!row) {
         dialogs().message(this,

@@ -559,7 +559,7 @@ void TfrmMain::FormCreate() {
     WS.LastSyncEnd = 1;
     WS.SyncRequested = false;
     WS.CursorIndicatorActive = false;
-    WS.SyncLines.clear();
+    syncRows_.clear();
     WS.MediaKind.clear();
     WS.PointerFree = true;
     WS.ReloadAfterReview = false;

@@ -3,18 +3,13 @@
 #include "app/FormMain.h"
 #include "app/MediaFiles.h"
 #include "codec/Ansi.h"
-#include "codec/Crypt32.h"
-#include "codec/Records.h"
-#include "codec/ScrambledLineFile.h"
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitShape.h"
 
-#include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
-
-#include <stdexcept>
 
 namespace verbalux {
 
@@ -31,18 +26,6 @@ QString TrimControls(const QString& text) {
     while (to > from && text.at(to - 1).unicode() <= 0x20)
         --to;
     return text.mid(from, to - from);
-}
-
-// The records of well-formed sync lines; nothing when a line is not one.
-std::optional<QList<SyncRecord>> ParseSyncLines(const QList<QByteArray>& lines) {
-    QList<SyncRecord> records;
-    for (const QByteArray& line : lines) {
-        const auto record = ParseSyncRecord(UnscrambleLine(line, kSyncFileKey));
-        if (!record)
-            return std::nullopt;
-        records.append(*record);
-    }
-    return records;
 }
 
 // A saved row's text in the document, for the review.
@@ -73,13 +56,6 @@ void ShowMalformedSyncFile(TfrmMain* main, const QString& path) {
 }
 
 } // namespace
-
-QString KeepAsideName(const QString& path) {
-    QString name = path + QStringLiteral(".errato");
-    for (int n = 2; QFile::exists(name); ++n)
-        name = path + QStringLiteral(".errato%1").arg(n);
-    return name;
-}
 
 QString CleanRowText(QString text, uint8_t width) {
     const QString spaces(width, QLatin1Char(' '));
@@ -163,15 +139,12 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
     WS.SyncRequested = false;
     QString warning;
     // A row joins the rows held only once it is on disk, after every row the file
-    // holds.
+    // holds; the review lists it with the text selected.
     auto record = [this](int64_t position, const QString& text) {
         TakeInOutsideRows();
-        QList<QByteArray> lines = WS.SyncLines;
-        lines.append(ScrambleSyncRecord({position, WS.SelStart, WS.SelEnd}));
-        SaveSyncLines(lines);
-        WS.SyncLines = lines;
-        if (w_.FormCtrlRowSync)
-            w_.FormCtrlRowSync->AddRow(text);
+        captureText_ = text;
+        const auto done = qScopeGuard([this] { captureText_.reset(); });
+        syncRows_.append(WS.SyncFilePath, {position, WS.SelStart, WS.SelEnd});
     };
     if (WS.MediaKind == kSoloAudio) {
         if (WS.MediaOpen) {
@@ -202,85 +175,23 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         dialogs().message(this, warning, QStringLiteral("Verbalux"), MsgIcon::None);
 }
 
-void TfrmMain::SaveSyncLines(const QList<QByteArray>& lines) {
-    // A sync file that did not read well may still hold hours of work: it is
-    // never replaced before a copy of it stands beside it.
-    if (syncFileUnreadable_ && QFile::exists(WS.SyncFilePath)) {
-        const QString copy = KeepAsideName(WS.SyncFilePath);
-        if (!QFile::copy(WS.SyncFilePath, copy)) {
-            throw std::runtime_error(
-                (QStringLiteral("Impossibile conservare una copia del file di sincronizzazione ") +
-                 WS.SyncFilePath)
-                    .toStdString());
-        }
-    }
-    syncFileUnreadable_ = false;
-    QString error;
-    if (!SaveScrambledLines(WS.SyncFilePath, lines, &error)) {
-        throw std::runtime_error(
-            (QStringLiteral("Impossibile scrivere il file di sincronizzazione ") + WS.SyncFilePath +
-             QStringLiteral(": ") + error)
-                .toStdString());
-    }
-    syncOnDisk_ = lines;
+QString TfrmMain::ReviewRowText(const SyncRecord& record) const {
+    return captureText_ ? *captureText_ : SavedRowText(WordApp.get(), record);
 }
 
-bool TfrmMain::AddSyncRows(const QList<QByteArray>& lines) {
-    const auto records = ParseSyncLines(lines);
-    if (!records)
-        return false;
-    QStringList texts;
-    for (const SyncRecord& r : *records)
-        texts << SavedRowText(WordApp.get(), r);
-    WS.SyncLines += lines;
-    if (w_.FormCtrlRowSync) {
-        for (const QString& text : texts)
-            w_.FormCtrlRowSync->AddRow(text);
-    }
-    return true;
-}
-
-void TfrmMain::HoldSyncRows(const QList<QByteArray>& lines) {
-    if (!ParseSyncLines(lines))
-        return;
-    WS.SyncLines.clear();
-    if (w_.FormCtrlRowSync)
-        w_.FormCtrlRowSync->ClearRows();
-    AddSyncRows(lines);
+SyncFileRead TfrmMain::ReadSavedRows(const QString& path) {
+    const SyncFileRead read = syncRows_.read(path);
+    // One bad line makes the whole file unusable.
+    if (read.malformed())
+        ShowMalformedSyncFile(this, path);
+    return read;
 }
 
 void TfrmMain::TakeInOutsideRows() {
     // Only a recording of a known kind names its own sync file.
     if (WS.MediaKind != kSoloAudio && WS.MediaKind != kAudioVideo)
         return;
-    QList<QByteArray> onDisk;
-    LeggeListaDaMemo(onDisk, WS.SyncFilePath);
-    if (onDisk.size() <= syncOnDisk_.size() || onDisk.first(syncOnDisk_.size()) != syncOnDisk_)
-        return;
-    if (AddSyncRows(onDisk.mid(syncOnDisk_.size())))
-        syncOnDisk_ = onDisk;
-}
-
-void TfrmMain::LeggeListaWordSync(const QString& path) {
-    QList<QByteArray> lines;
-    LeggeListaDaMemo(lines, path);
-    WS.SyncPositions.clear();
-    WS.SyncStarts.clear();
-    WS.SyncEnds.clear();
-    syncOnDisk_.clear();
-    const auto records = ParseSyncLines(lines);
-    if (!records) {
-        // One bad line makes the whole file unusable.
-        syncFileUnreadable_ = true;
-        ShowMalformedSyncFile(this, path);
-        return;
-    }
-    for (const SyncRecord& r : *records) {
-        WS.SyncPositions.append(r.position);
-        WS.SyncStarts.append(r.start);
-        WS.SyncEnds.append(r.end);
-    }
-    syncOnDisk_ = lines;
+    syncRows_.takeInOutsideRows(WS.SyncFilePath);
 }
 
 void TfrmMain::btnCaricaRigheClick() {
@@ -300,17 +211,11 @@ void TfrmMain::btnCaricaRigheClick() {
         return;
     // The saved rows as they are now, even when the file gained rows from
     // outside since the open; a file spoilt meanwhile leaves the rows held alone.
-    QList<QByteArray> lines;
-    LeggeListaDaMemo(lines, WS.SyncFilePath);
-    if (!ParseSyncLines(lines)) {
-        syncFileUnreadable_ = true;
-        ShowMalformedSyncFile(this, WS.SyncFilePath);
+    const SyncFileRead saved = ReadSavedRows(WS.SyncFilePath);
+    if (saved.malformed())
         return;
-    }
-    if (!lines.isEmpty()) {
-        LeggeListaWordSync(WS.SyncFilePath);
-        HoldSyncRows(lines);
-    }
+    if (!saved.records.isEmpty())
+        syncRows_.hold(saved);
     if (!WS.ReloadAfterReview) {
         const MsgResult answer = dialogs().message(
             this,
@@ -329,10 +234,10 @@ void TfrmMain::btnCaricaRigheClick() {
             w_.FormShape->close();
     }
     raise();
-    const qsizetype n = WS.SyncStarts.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        WordApp->setSelectionStart(static_cast<int32_t>(WS.SyncStarts.at(i)));
-        WordApp->setSelectionEnd(static_cast<int32_t>(WS.SyncEnds.at(i)));
+    const QList<SyncRecord> rows = syncRows_.records();
+    for (const SyncRecord& row : rows) {
+        WordApp->setSelectionStart(static_cast<int32_t>(row.start));
+        WordApp->setSelectionEnd(static_cast<int32_t>(row.end));
         WordApp->setHighlightColorIndex(WordApp->selectionRange(), 7);
     }
     if (WS.CursorIndicatorOn)
@@ -340,9 +245,9 @@ void TfrmMain::btnCaricaRigheClick() {
     WordApp->bringToFront(WS.WordWindow);
     SendKeyStroke(vk::Right, 0, true);
     SendKeyStroke(vk::Home, 0, true);
-    if (n == 0)
+    if (rows.isEmpty())
         return;
-    const int64_t last = WS.SyncPositions.at(n - 1);
+    const int64_t last = rows.last().position;
     if (WS.MediaKind == kSoloAudio)
         SliderPosition->setValue(static_cast<int32_t>(last));
     else if (WS.MediaKind == kAudioVideo)
@@ -366,7 +271,7 @@ void TfrmMain::btnCtrlRigheClick() {
     if (!WS.ReviewSaved)
         return;
     WS.ReviewSaved = false;
-    SaveSyncLines(WS.SyncLines);
+    syncRows_.save(WS.SyncFilePath);
     ChiudeTutto();
     ImpostaFileAttuale(WS.CurrentMediaPath);
     WS.ReloadAfterReview = true;

@@ -19,9 +19,6 @@ TFormCtrlRowSync::TFormCtrlRowSync(TfrmMain* main) : QDialog(main), main_(main) 
     JvFixedCheckListBoxRowSync = new QListWidget(this);
     JvFixedCheckListBoxRowSync->setObjectName(QStringLiteral("JvFixedCheckListBoxRowSync"));
     row->addWidget(JvFixedCheckListBoxRowSync, 1);
-    JvCopyFixedCheckListBoxRowSync = new QListWidget(this);
-    JvCopyFixedCheckListBoxRowSync->setObjectName(QStringLiteral("JvCopyFixedCheckListBoxRowSync"));
-    JvCopyFixedCheckListBoxRowSync->hide();
     auto* panel = new QWidget(this);
     panel->setFixedWidth(82);
     auto* buttons = new QVBoxLayout(panel);
@@ -39,19 +36,29 @@ TFormCtrlRowSync::TFormCtrlRowSync(TfrmMain* main) : QDialog(main), main_(main) 
     }
     buttons->addStretch();
     row->addWidget(panel);
-    // Every change of a tick is copied to the hidden twin at once.
+    // A tick confirms its row; the list follows every change of the rows.
+    SyncRowModel& rows = main_->syncRows();
     connect(JvFixedCheckListBoxRowSync, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* item) {
-                const int row = JvFixedCheckListBoxRowSync->row(item);
-                if (QListWidgetItem* twin = JvCopyFixedCheckListBoxRowSync->item(row))
-                    twin->setCheckState(item->checkState());
+            [this, &rows](QListWidgetItem* item) {
+                rows.setConfirmed(JvFixedCheckListBoxRowSync->row(item),
+                                  item->checkState() == Qt::Checked);
             });
+    connect(&rows, &SyncRowModel::rowsReset, this, &TFormCtrlRowSync::ListRows);
+    connect(&rows, &SyncRowModel::rowsAppended, this,
+            [this](qsizetype first, qsizetype) { ListRowsFrom(first); });
+    connect(&rows, &SyncRowModel::rowRemoved, this,
+            [this](qsizetype row) { delete JvFixedCheckListBoxRowSync->takeItem(int(row)); });
+    connect(&rows, &SyncRowModel::confirmedChanged, this, [this](qsizetype row, bool on) {
+        if (QListWidgetItem* item = JvFixedCheckListBoxRowSync->item(int(row)))
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    });
     connect(btnElimina, &QPushButton::clicked, this,
             [this] { main_->Guard([this] { btnEliminaClick(); }); });
     connect(btnSalva, &QPushButton::clicked, this,
             [this] { main_->Guard([this] { btnSalvaClick(); }); });
     connect(btnEsce, &QPushButton::clicked, this, &TFormCtrlRowSync::btnEsceClick);
     FormCreate();
+    ListRows();
 }
 
 void TFormCtrlRowSync::FormCreate() {
@@ -65,43 +72,28 @@ void TFormCtrlRowSync::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TFormCtrlRowSync::ClearRows() {
+void TFormCtrlRowSync::ListRows() {
     JvFixedCheckListBoxRowSync->clear();
-    JvCopyFixedCheckListBoxRowSync->clear();
+    ListRowsFrom(0);
 }
 
-void TFormCtrlRowSync::AddRow(const QString& text) {
-    for (QListWidget* list : {JvFixedCheckListBoxRowSync, JvCopyFixedCheckListBoxRowSync}) {
-        auto* item = new QListWidgetItem(text, list);
+void TFormCtrlRowSync::ListRowsFrom(qsizetype first) {
+    const SyncRowModel& rows = main_->syncRows();
+    for (qsizetype i = first; i < rows.size(); ++i) {
+        // Whole before it joins the list, so that no half-made tick is reported.
+        auto* item = new QListWidgetItem(main_->ReviewRowText(rows.at(i).record));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        item->setCheckState(rows.at(i).confirmed ? Qt::Checked : Qt::Unchecked);
+        JvFixedCheckListBoxRowSync->addItem(item);
     }
 }
 
 void TFormCtrlRowSync::btnEliminaClick() {
-    QList<QByteArray>& lines = main_->WS.SyncLines;
-    const QList<QByteArray> copy = lines;
-    const int n = JvFixedCheckListBoxRowSync->count();
-    auto ticked = [](QListWidget* list, int i) {
-        return list->item(i)->checkState() == Qt::Checked;
-    };
-    lines.clear();
-    for (int i = 0; i < n; ++i) {
-        if (ticked(JvFixedCheckListBoxRowSync, i) && i < copy.size())
-            lines.append(copy.at(i));
-    }
-    QStringList kept;
-    for (int i = 0; i < JvCopyFixedCheckListBoxRowSync->count(); ++i) {
-        if (ticked(JvCopyFixedCheckListBoxRowSync, i))
-            kept << JvCopyFixedCheckListBoxRowSync->item(i)->text();
-    }
-    ClearRows();
-    for (const QString& text : kept)
-        AddRow(text);
+    main_->syncRows().dropUnconfirmed();
 }
 
 void TFormCtrlRowSync::btnSalvaClick() {
-    if (main_->WS.SyncLines.isEmpty())
+    if (main_->syncRows().isEmpty())
         return;
     const QString indent(16, QLatin1Char(' '));
     const QString text =

@@ -1,5 +1,7 @@
 #pragma once
-// The review of the rows synchronised so far: untick rows to drop them.
+// The review of the rows synchronised so far: untick rows to drop them. It
+// lists the bar's sync rows and follows their changes; a tick is the row's
+// confirmation.
 
 #include <QDialog>
 
@@ -16,19 +18,14 @@ public:
     explicit TFormCtrlRowSync(TfrmMain* main);
 
     void FormCreate();
-    // Empties both row lists.
-    void ClearRows();
-    // Adds a ticked row to both lists.
-    void AddRow(const QString& text);
 
-    // Drops the unticked rows from both lists and from the sync rows in memory.
+    // Drops the unticked rows from the sync rows in memory.
     void btnEliminaClick();
     // Asks, then keeps the ticked rows and closes with the review saved.
     void btnSalvaClick();
     void btnEsceClick();
 
     QListWidget* JvFixedCheckListBoxRowSync = nullptr;
-    QListWidget* JvCopyFixedCheckListBoxRowSync = nullptr;
     QPushButton* btnElimina = nullptr;
     QPushButton* btnSalva = nullptr;
     QPushButton* btnEsce = nullptr;
@@ -37,6 +34,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Lists every row again.
+    void ListRows();
+    // Lists the rows from `first` on, after the listed ones.
+    void ListRowsFrom(qsizetype first);
+
     TfrmMain* main_;
 };
 

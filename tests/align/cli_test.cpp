@@ -231,15 +231,14 @@ TEST(AlignTool, WalkFindsTheRowsTheCaptureRecords) {
     ASSERT_LT(k, walked.size());
     for (size_t row = k; row < walked.size(); ++row) {
         fake.audio->advance(1000);
-        const qsizetype before = bar.WS.SyncLines.size();
+        const qsizetype before = bar.syncRows().size();
         bar.BtnSincClick();
-        ASSERT_TRUE(pumpUntil([&] { return bar.WS.SyncLines.size() > before; })) << row;
+        ASSERT_TRUE(pumpUntil([&] { return bar.syncRows().size() > before; })) << row;
         pump();
     }
-    ASSERT_EQ(bar.WS.SyncLines.size(), qsizetype(walked.size() - k));
-    for (qsizetype i = 0; i < bar.WS.SyncLines.size(); ++i) {
-        const auto record = ParseSyncRecord(UnscrambleLine(bar.WS.SyncLines[i], kSyncFileKey));
-        ASSERT_TRUE(record);
+    ASSERT_EQ(bar.syncRows().size(), qsizetype(walked.size() - k));
+    for (qsizetype i = 0; i < bar.syncRows().size(); ++i) {
+        const SyncRecord* record = &bar.syncRows().at(i).record;
         EXPECT_EQ(record->start, walked[k + size_t(i)].start) << i;
         EXPECT_EQ(record->end, walked[k + size_t(i)].end) << i;
     }

@@ -86,9 +86,12 @@ TEST_F(Opening, AudioWithEveryCompanion) {
     EXPECT_TRUE(m.VrLedEsisteFileWordSync->active());
     EXPECT_EQ(m.VrLedEsisteFileWordSync->toolTip(),
               QStringLiteral("Esiste Precedente Sincronizzazione"));
-    EXPECT_EQ(m.WS.SyncPositions, (QList<int64_t>{1000, 2500}));
-    EXPECT_EQ(m.WS.SyncEnds, (QList<int64_t>{12, 40}));
-    EXPECT_EQ(m.WS.SyncLines.size(), 2); // the saved rows are held: a capture appends
+    // The saved rows are held: a capture appends.
+    ASSERT_EQ(m.syncRows().size(), 2);
+    EXPECT_EQ(m.syncRows().at(0).record.position, 1000);
+    EXPECT_EQ(m.syncRows().at(1).record.position, 2500);
+    EXPECT_EQ(m.syncRows().at(0).record.end, 12);
+    EXPECT_EQ(m.syncRows().at(1).record.end, 40);
 
     EXPECT_TRUE(m.WS.InterventionsLoaded);
     EXPECT_EQ(m.WS.InterventionTimes, (QList<int64_t>{0, 44100000}));
@@ -157,7 +160,7 @@ TEST_F(Opening, BadOrEmptyCompanions) {
     m.ImpostaFileAttuale(mp3);
     EXPECT_EQ(fake.dialogs.texts(), QStringList{unreadableSyncFileMessage("a.saw.errato")});
     EXPECT_FALSE(m.WS.SyncFileLoaded);
-    EXPECT_TRUE(m.WS.SyncPositions.isEmpty());
+    EXPECT_TRUE(m.syncRows().isEmpty());
     EXPECT_FALSE(m.VrLedEsisteFileWordSync->active());
     EXPECT_EQ(m.VrLedEsisteFileWordSync->toolTip(),
               QStringLiteral("Non Esiste Precedente Sincronizzazione"));

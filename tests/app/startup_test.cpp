@@ -12,13 +12,13 @@
 #include "windows/UnitVideoInterventi.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace verbalux;
@@ -61,7 +61,7 @@ TEST_F(Startup, WorkRecordStartsAtItsDefaults) {
     EXPECT_TRUE(m.WS.FirstActivation);
     EXPECT_FALSE(m.WS.UpgradeInProgress);
     EXPECT_FALSE(m.WS.MediaOpen);
-    EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+    EXPECT_TRUE(m.syncRows().isEmpty());
     EXPECT_TRUE(m.WS.MediaFiles.isEmpty());
     EXPECT_EQ(m.WS.AudioPlayer, fake.audio);
     EXPECT_TRUE(fake.dialogs.messages.empty());
@@ -240,8 +240,7 @@ TEST_F(Startup, ChiudeTuttoToleratesEveryPartialState) {
 
 TEST_F(Startup, ConnectWordLinksTheDocumentReadOnly) {
     TfrmMain& m = start();
-    m.WS.SyncLines = {"old"};
-    w.FormCtrlRowSync->AddRow(QStringLiteral("old row"));
+    m.syncRows().append(dir.filePath(QStringLiteral("seduta.saw")), {1000, 2, 5});
     fake.words.clear();
     link(m);
     WordState* word = fake.word();
@@ -254,9 +253,8 @@ TEST_F(Startup, ConnectWordLinksTheDocumentReadOnly) {
     EXPECT_TRUE(word->readOnly);
     EXPECT_EQ(m.WS.WordWindow, word->window);
     // The rows held belong to the sync file, not to the link.
-    EXPECT_EQ(m.WS.SyncLines, QList<QByteArray>{"old"});
+    EXPECT_EQ(m.syncRows().records(), (QList<SyncRecord>{{1000, 2, 5}}));
     EXPECT_EQ(w.FormCtrlRowSync->JvFixedCheckListBoxRowSync->count(), 1);
-    EXPECT_EQ(w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync->count(), 1);
     EXPECT_TRUE(m.DocumentBeforeClose());
     EXPECT_TRUE(m.DocumentBeforeSave());
 

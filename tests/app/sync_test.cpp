@@ -57,9 +57,8 @@ protected:
             plain << UnscrambleLine(l, kSyncFileKey);
         return plain;
     }
-    QStringList reviewRows(bool hidden = false) {
-        QListWidget* list = hidden ? w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync
-                                   : w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
+    QStringList reviewRows() {
+        QListWidget* list = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
         QStringList rows;
         for (int i = 0; i < list->count(); ++i)
             rows << list->item(i)->text();
@@ -78,8 +77,8 @@ protected:
         QByteArray plain;
         QString text;
     };
-    // The rows held (SyncLines) and both review lists are `rows`, in order; the
-    // sync file holds them too, or `onDisk` when given.
+    // The rows held and the review's list are `rows`, in order; the sync file
+    // holds them too, or `onDisk` when given.
     void expectRows(const QList<Row>& rows,
                     const std::optional<QList<QByteArray>>& onDisk = std::nullopt) {
         QList<QByteArray> plain;
@@ -89,11 +88,10 @@ protected:
             texts << r.text;
         }
         QList<QByteArray> held;
-        for (const QByteArray& l : main().WS.SyncLines)
-            held << UnscrambleLine(l, kSyncFileKey);
+        for (const SyncRecord& r : main().syncRows().records())
+            held << FormatSyncRecord(r);
         EXPECT_EQ(held, plain);
         EXPECT_EQ(reviewRows(), texts);
-        EXPECT_EQ(reviewRows(true), texts);
         EXPECT_EQ(fileRows(), onDisk.value_or(plain));
     }
     // Ticks or unticks a row of the review as the user does: select it, press Space.
@@ -130,9 +128,8 @@ TEST_F(Sync, CaptureRecordsHighlightsAndMovesToTheNextLine) {
 
     press();
     EXPECT_EQ(fileRows(), QList<QByteArray>{"1500,=7,=26"});
-    EXPECT_EQ(m.WS.SyncLines.size(), 1);
+    EXPECT_EQ(m.syncRows().size(), 1);
     EXPECT_EQ(reviewRows(), QStringList{QStringLiteral("prima riga di testo")});
-    EXPECT_EQ(reviewRows(true), reviewRows());
     EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}}));
     EXPECT_EQ(m.WS.LastHighlight, (WordRange{7, 26}));
     EXPECT_EQ(m.WS.LastSyncStart, 7);
@@ -166,7 +163,7 @@ TEST_F(Sync, LinesOutsideTheMainTextRecordNothingAndTheCaretGoesOn) {
     caretAt(7);
     press();
     EXPECT_TRUE(fileRows().isEmpty());
-    EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+    EXPECT_TRUE(m.syncRows().isEmpty());
     EXPECT_TRUE(word->highlights.empty());
     EXPECT_FALSE(m.WS.SyncRequested);
     EXPECT_EQ(word->selStart, 28) << "on to the next line with text";
@@ -240,7 +237,7 @@ TEST_F(Sync, NoStreamNoRowYetTheLineIsHighlighted) {
         EXPECT_EQ(fake.dialogs.texts(),
                   c.message.isEmpty() ? QStringList() : QStringList{c.message})
             << c.media.toStdString();
-        EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+        EXPECT_TRUE(m.syncRows().isEmpty());
         EXPECT_TRUE(reviewRows().isEmpty());
         EXPECT_EQ(word->highlights.size(), 1u);
         EXPECT_EQ(word->selStart, 28);
@@ -404,7 +401,7 @@ TEST_F(Sync, ReHighlightingSavedRows) {
                              "                sincronizzazione salvata precedentemente.\r\r"
                              "                Procedo ?"));
     EXPECT_TRUE(word->highlights.empty());
-    EXPECT_EQ(m.WS.SyncLines.size(), 2);
+    EXPECT_EQ(m.syncRows().size(), 2);
 
     fake.dialogs.answers.push_back(MsgResult::Ok);
     m.btnCaricaRigheClick();
@@ -448,35 +445,32 @@ TEST_F(Sync, ReHighlightingTakesInRowsAddedFromOutside) {
     writePlain("seduta.saw", "rovinato\r\n");
     m.btnCaricaRigheClick();
     EXPECT_EQ(fake.dialogs.texts().last(), unreadableSyncFileMessage("seduta.saw.errato"));
-    EXPECT_EQ(m.WS.SyncLines.size(), 3);
+    EXPECT_EQ(m.syncRows().size(), 3);
     EXPECT_EQ(reviewRows().size(), 3);
 }
 
 TEST_F(Sync, ReviewTable) {
     TfrmMain& m = openWithDocument();
     TFormCtrlRowSync& dlg = *w.FormCtrlRowSync;
-    auto fill = [&] {
-        dlg.ClearRows();
-        m.WS.SyncLines = {"L0", "L1", "L2"};
-        for (const char* t : {"r0", "r1", "r2"})
-            dlg.AddRow(QString::fromLatin1(t));
-    };
+    const SyncRecord r0{1000, 0, 6}, r1{2000, 7, 26}, r2{3000, 28, 40};
+    auto fill = [&] { m.syncRows().replace(path("table.saw"), {r0, r1, r2}); };
+    auto held = [&] { return m.syncRows().records(); };
 
     fill(); // the middle row unticked
+    EXPECT_EQ(reviewRows(), (QStringList{"Titolo", "prima riga di testo", "seconda riga"}));
     tick(1, false);
-    EXPECT_EQ(dlg.JvCopyFixedCheckListBoxRowSync->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(m.syncRows().at(1).confirmed);
     dlg.btnEliminaClick();
-    EXPECT_EQ(m.WS.SyncLines, (QList<QByteArray>{"L0", "L2"}));
-    EXPECT_EQ(reviewRows(), (QStringList{"r0", "r2"}));
-    EXPECT_EQ(reviewRows(true), reviewRows());
+    EXPECT_EQ(held(), (QList<SyncRecord>{r0, r2}));
+    EXPECT_EQ(reviewRows(), (QStringList{"Titolo", "seconda riga"}));
     dlg.btnEliminaClick(); // twice changes nothing
-    EXPECT_EQ(m.WS.SyncLines, (QList<QByteArray>{"L0", "L2"}));
+    EXPECT_EQ(held(), (QList<SyncRecord>{r0, r2}));
 
     fill(); // everything unticked: Salva then asks nothing
     for (int i = 0; i < 3; ++i)
         tick(i, false);
     dlg.btnEliminaClick();
-    EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+    EXPECT_TRUE(m.syncRows().isEmpty());
     EXPECT_TRUE(reviewRows().isEmpty());
     dlg.btnSalvaClick();
     EXPECT_TRUE(fake.dialogs.messages.empty());
@@ -488,12 +482,12 @@ TEST_F(Sync, ReviewTable) {
     EXPECT_EQ(fake.dialogs.messages[0].caption,
               QStringLiteral("Verbalux - Salva e Ricarica Righe Sincronizzate"));
     EXPECT_EQ(fake.dialogs.messages[0].text.count(QLatin1Char('\r')), 6);
-    EXPECT_EQ(m.WS.SyncLines.size(), 3);
+    EXPECT_EQ(m.syncRows().size(), 3);
     EXPECT_FALSE(m.WS.ReviewSaved);
 
     fake.dialogs.answers.push_back(MsgResult::Ok); // Salva confirmed
     dlg.btnSalvaClick();
-    EXPECT_EQ(m.WS.SyncLines, (QList<QByteArray>{"L0", "L1"}));
+    EXPECT_EQ(held(), (QList<SyncRecord>{r0, r1}));
     EXPECT_TRUE(m.WS.ReviewSaved);
 }
 

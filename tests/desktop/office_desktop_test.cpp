@@ -6,11 +6,11 @@
 #include "office/OfficeTestSupport.h"
 #include "windows/UnitShape.h"
 
-#include <QPushButton>
 #include <QAction>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -70,9 +70,9 @@ TEST(OfficeDesktop, IndicatorStandsLeftOfTheCaretsLine) {
     m.mnuVisIndicatoreCursoreTesto->trigger();
     m.btnPlayClick();
     fake.audio->advance(1000);
-    const qsizetype before = m.WS.SyncLines.size();
+    const qsizetype before = m.syncRows().size();
     m.BtnSincClick();
-    ASSERT_TRUE(pumpUntil([&] { return m.WS.SyncLines.size() > before; }));
+    ASSERT_TRUE(pumpUntil([&] { return m.syncRows().size() > before; }));
     pump();
     const int32_t lineStart = m.WS.LastSyncStart;
     ASSERT_EQ(lineStart, title.size() + 1);
@@ -117,10 +117,11 @@ TEST(OfficeDesktop, AFailedLinkLeavesNoStaleWindowBehind) {
     m.ChiudeTutto();
     EXPECT_NO_THROW(m.ImpostaFileAttuale(bad));
     const QString indent(16, QLatin1Char(' '));
-    EXPECT_EQ(fake.dialogs.texts(),
-              QStringList{QStringLiteral("Attenzione! Non posso aprire la trascrizione foto.doc:\r") +
-                          indent + QStringLiteral("non è un documento di testo.\r\r") + indent +
-                          QStringLiteral("Sincronizzazione Non Attiva.")});
+    EXPECT_EQ(
+        fake.dialogs.texts(),
+        QStringList{QStringLiteral("Attenzione! Non posso aprire la trascrizione foto.doc:\r") +
+                    indent + QStringLiteral("non è un documento di testo.\r\r") + indent +
+                    QStringLiteral("Sincronizzazione Non Attiva.")});
     EXPECT_EQ(m.WS.WordWindow, 0u);
     EXPECT_FALSE(m.BtnSinc->isEnabled());
     EXPECT_NO_THROW(m.BtnSincClick());

@@ -29,16 +29,16 @@ using namespace fakes;
 
 std::vector<SyncRecord> Rows(const TfrmMain& m) {
     std::vector<SyncRecord> rows;
-    for (const QByteArray& line : m.WS.SyncLines)
-        rows.push_back(*ParseSyncRecord(UnscrambleLine(line, kSyncFileKey)));
+    for (const SyncRecord& row : m.syncRows().records())
+        rows.push_back(row);
     return rows;
 }
 
 // Presses "Sincronizza" and lets the capture and the keys after it run.
 ::testing::AssertionResult Capture(TfrmMain& m) {
-    const qsizetype before = m.WS.SyncLines.size();
+    const qsizetype before = m.syncRows().size();
     m.BtnSincClick();
-    if (!pumpUntil([&] { return m.WS.SyncLines.size() > before; }))
+    if (!pumpUntil([&] { return m.syncRows().size() > before; }))
         return ::testing::AssertionFailure() << "no row after row " << before;
     pump();
     return ::testing::AssertionSuccess();
@@ -76,9 +76,9 @@ protected:
     // Plays on one second and presses "Sincronizza"; waits for the row.
     void capture() {
         fake.audio->advance(1000);
-        const qsizetype before = main().WS.SyncLines.size();
+        const qsizetype before = main().syncRows().size();
         main().BtnSincClick();
-        ASSERT_TRUE(pumpUntil([&] { return main().WS.SyncLines.size() > before; }));
+        ASSERT_TRUE(pumpUntil([&] { return main().syncRows().size() > before; }));
         pump();
     }
     QString syncFileText() {
@@ -138,8 +138,7 @@ TEST_F(CaptureRoundTrip, ReopenAndCaptureAppendsToTheSavedRows) {
     QListWidget* review = w.FormCtrlRowSync->JvFixedCheckListBoxRowSync;
     ASSERT_EQ(review->count(), 4);
     EXPECT_EQ(review->item(0)->text(), QStringLiteral("Relatore: il punto riguarda il bilancio."));
-    EXPECT_EQ(w.FormCtrlRowSync->JvCopyFixedCheckListBoxRowSync->count(), 4);
-    EXPECT_EQ(m.WS.SyncLines.size(), 4);
+    EXPECT_EQ(m.syncRows().size(), 4);
 }
 
 // With the text-cursor indicator on, every capture is followed by Home, Down,
@@ -241,7 +240,7 @@ TEST(CaptureLines, LineTurnsYellowWhileTheStreamMessageRunsItsOwnLoop) {
     EXPECT_EQ(word->highlightColorIndex({second, third - 1}), 7);
     EXPECT_TRUE(pumpUntil([&] { return m.WordApp->selectionStart() == third; }))
         << m.WordApp->selectionStart();
-    EXPECT_TRUE(m.WS.SyncLines.isEmpty());
+    EXPECT_TRUE(m.syncRows().isEmpty());
     EXPECT_EQ(m.WS.LastSyncStart, second);
     EXPECT_EQ(m.WS.LastSyncEnd, third - 1);
     m.ChiudeTutto();

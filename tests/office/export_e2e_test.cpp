@@ -119,9 +119,9 @@ protected:
         for (const Expected& row : kRows) {
             fake.audio->advance(row.startMs - at);
             at = row.startMs;
-            const qsizetype before = m.WS.SyncLines.size();
+            const qsizetype before = m.syncRows().size();
             m.BtnSincClick();
-            ASSERT_TRUE(pumpUntil([&] { return m.WS.SyncLines.size() > before; }));
+            ASSERT_TRUE(pumpUntil([&] { return m.syncRows().size() > before; }));
             pump();
         }
         fake.dialogs.saveAnswers.push_back(SaveChoice{path(QStringLiteral("bar.csv")), 0});

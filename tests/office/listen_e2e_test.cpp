@@ -43,14 +43,12 @@ TEST(ListenFromLine, CapturedRowsPlayAgainFromTheCaretsLine) {
     m.btnPlayClick();
     for (int row = 0; row < 2; ++row) {
         fake.audio->advance(1000);
-        const qsizetype before = m.WS.SyncLines.size();
+        const qsizetype before = m.syncRows().size();
         m.BtnSincClick();
-        ASSERT_TRUE(pumpUntil([&] { return m.WS.SyncLines.size() > before; }));
+        ASSERT_TRUE(pumpUntil([&] { return m.syncRows().size() > before; }));
         pump();
     }
-    QList<SyncRecord> rows;
-    for (const QByteArray& line : m.WS.SyncLines)
-        rows << *ParseSyncRecord(UnscrambleLine(line, kSyncFileKey));
+    const QList<SyncRecord> rows = m.syncRows().records();
     // The reaction time came off each captured position.
     EXPECT_EQ(rows, (QList<SyncRecord>{{700, 40, 80}, {1700, 81, 111}}));
 

@@ -217,7 +217,7 @@ TEST_F(OfficeEnd, TheBarSaysOnceThatTheDocumentClosedAndSyncComesBackWithTheReop
     m.btnPlayClick();
     bar.fake.audio->advance(1000);
     QTest::mouseClick(m.BtnSinc, Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return m.WS.SyncLines.size() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return m.syncRows().size() == 1; }));
     pump();
     const QString saw = dir.filePath(QStringLiteral("seduta.saw"));
     const QByteArray saved = fileHash(saw);
@@ -247,7 +247,7 @@ TEST_F(OfficeEnd, TheBarSaysOnceThatTheDocumentClosedAndSyncComesBackWithTheReop
     pump();
     EXPECT_EQ(bar.fake.dialogs.messages.size(), 1u)
         << bar.fake.dialogs.texts().join("|").toStdString();
-    EXPECT_EQ(m.WS.SyncLines.size(), 1);
+    EXPECT_EQ(m.syncRows().size(), 1);
     EXPECT_EQ(fileHash(saw), saved);
 
     // Opening the recording again links the document, and the saved row comes

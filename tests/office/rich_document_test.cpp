@@ -72,8 +72,8 @@ protected:
 
     std::vector<SyncRecord> rows() {
         std::vector<SyncRecord> out;
-        for (const QByteArray& line : bar().WS.SyncLines)
-            out.push_back(*ParseSyncRecord(UnscrambleLine(line, kSyncFileKey)));
+        for (const SyncRecord& row : bar().syncRows().records())
+            out.push_back(row);
         return out;
     }
     QStringList reviewRows() {
@@ -252,16 +252,16 @@ TEST_F(RichDocument, HeaderFooterAndFootnoteLinesRecordNothingAndTheCaretGoesOn)
         bar().WS.LastSyncStart = bar().WS.LastSyncEnd = -1;
         caretInto(c.text, [&] { return !bar().WordApp->selectionInMainStory(); });
         EXPECT_FALSE(bar().WordApp->selectionInMainStory());
-        const qsizetype before = bar().WS.SyncLines.size();
+        const qsizetype before = bar().syncRows().size();
         fake.audio->advance(1000);
         press();
-        EXPECT_EQ(bar().WS.SyncLines.size(), before);
+        EXPECT_EQ(bar().syncRows().size(), before);
         EXPECT_FALSE(bar().WS.SyncRequested);
         EXPECT_NE(background(c.text), 0xFFFF00);
         EXPECT_TRUE(bar().WordApp->selectionInMainStory());
         EXPECT_EQ(bar().WS.SelStart, c.next);
         press();
-        ASSERT_EQ(bar().WS.SyncLines.size(), before + 1);
+        ASSERT_EQ(bar().syncRows().size(), before + 1);
         EXPECT_EQ(rows().back().start, c.next);
     }
 }
@@ -289,7 +289,7 @@ TEST_F(TwoPageDocument, FromTheFirstPagesFooterTheCaretGoesOnAtTheNextPage) {
         UNO_QUERY_THROW);
     ASSERT_EQ(page->getPage(), 1);
     press();
-    EXPECT_TRUE(bar().WS.SyncLines.isEmpty());
+    EXPECT_TRUE(bar().syncRows().isEmpty());
     ASSERT_TRUE(bar().WordApp->selectionInMainStory());
     EXPECT_EQ(page->getPage(), 2);
     const QString all = bar().WordApp->rangeText({0, 1 << 20});
@@ -297,7 +297,7 @@ TEST_F(TwoPageDocument, FromTheFirstPagesFooterTheCaretGoesOnAtTheNextPage) {
     ASSERT_GT(at, 0);
     EXPECT_EQ(all[at - 1], QLatin1Char('\n')) << "a line's start";
     press();
-    ASSERT_EQ(bar().WS.SyncLines.size(), 1);
+    ASSERT_EQ(bar().syncRows().size(), 1);
     EXPECT_EQ(rows().back().start, at);
 }
 

@@ -1,0 +1,126 @@
+#include "sync/SyncRowModel.h"
+
+#include "codec/ScrambledLineFile.h"
+
+#include <QFile>
+
+namespace verbalux {
+
+QList<SyncRecord> SyncRowModel::records() const {
+    QList<SyncRecord> out;
+    out.reserve(rows_.size());
+    for (const SyncRow& row : rows_)
+        out.append(row.record);
+    return out;
+}
+
+void SyncRowModel::clear() {
+    rows_.clear();
+    onDisk_.clear();
+    unreadable_ = false;
+    emit rowsReset();
+}
+
+SyncFileRead SyncRowModel::read(const QString& path) {
+    SyncFileRead read = ReadSyncFile(path);
+    if (read.malformed())
+        unreadable_ = true;
+    return read;
+}
+
+void SyncRowModel::hold(const SyncFileRead& read) {
+    if (read.malformed())
+        return;
+    rows_.clear();
+    appendRows(read, 0);
+    onDisk_ = read.lines;
+    emit rowsReset();
+}
+
+void SyncRowModel::appendRows(const SyncFileRead& read, qsizetype from) {
+    for (qsizetype i = from; i < read.records.size(); ++i)
+        rows_.append({read.records.at(i), read.lines.at(i), true});
+}
+
+void SyncRowModel::append(const QString& path, const SyncRecord& record) {
+    const QByteArray line = ScrambleSyncRecord(record);
+    QList<QByteArray> lines;
+    lines.reserve(rows_.size() + 1);
+    for (const SyncRow& row : rows_)
+        lines.append(row.line);
+    lines.append(line);
+    write(path, lines);
+    rows_.append({record, line, true});
+    emit rowsAppended(rows_.size() - 1, 1);
+}
+
+void SyncRowModel::replace(const QString& path, const QList<SyncRecord>& records) {
+    const QList<QByteArray> lines = ScrambleSyncRecords(records);
+    write(path, lines);
+    rows_.clear();
+    for (qsizetype i = 0; i < records.size(); ++i)
+        rows_.append({records.at(i), lines.at(i), true});
+    emit rowsReset();
+}
+
+void SyncRowModel::save(const QString& path) {
+    QList<QByteArray> lines;
+    lines.reserve(rows_.size());
+    for (const SyncRow& row : rows_)
+        lines.append(row.line);
+    write(path, lines);
+}
+
+void SyncRowModel::write(const QString& path, const QList<QByteArray>& lines) {
+    // A sync file that did not read well may still hold hours of work: it is
+    // never replaced before a copy of it stands beside it.
+    if (unreadable_ && QFile::exists(path)) {
+        const QString copy = KeepAsideName(path);
+        if (!QFile::copy(path, copy)) {
+            throw SyncFileError(
+                (QStringLiteral("Impossibile conservare una copia del file di sincronizzazione ") +
+                 path)
+                    .toStdString());
+        }
+    }
+    unreadable_ = false;
+    QString error;
+    if (!SaveScrambledLines(path, lines, &error)) {
+        throw SyncFileError((QStringLiteral("Impossibile scrivere il file di sincronizzazione ") +
+                             path + QStringLiteral(": ") + error)
+                                .toStdString());
+    }
+    onDisk_ = lines;
+}
+
+bool SyncRowModel::takeInOutsideRows(const QString& path) {
+    const SyncFileRead disk = ReadSyncFile(path);
+    const qsizetype known = onDisk_.size();
+    if (disk.malformed() || disk.lines.size() <= known || disk.lines.first(known) != onDisk_)
+        return false;
+    // The new lines only: the rows held may differ from the file's first ones
+    // (a review drops rows before it saves).
+    const qsizetype first = rows_.size();
+    appendRows(disk, known);
+    onDisk_ = disk.lines;
+    emit rowsAppended(first, rows_.size() - first);
+    return true;
+}
+
+void SyncRowModel::setConfirmed(qsizetype row, bool confirmed) {
+    if (row < 0 || row >= rows_.size() || rows_[row].confirmed == confirmed)
+        return;
+    rows_[row].confirmed = confirmed;
+    emit confirmedChanged(row, confirmed);
+}
+
+void SyncRowModel::dropUnconfirmed() {
+    for (qsizetype i = rows_.size() - 1; i >= 0; --i) {
+        if (!rows_.at(i).confirmed) {
+            rows_.removeAt(i);
+            emit rowRemoved(i);
+        }
+    }
+}
+
+} // namespace verbalux
