@@ -404,7 +404,8 @@ protected:
 
     static void place(const detail::From& from) {
         if (from.side) {
-            // From elsewhere, so that the click is seen to move the caret.
+            // From elsewhere, so that the click moves the caret (one where
+            // it already is is no change to report).
             word().setSelectionStart(detail::textEnd());
             word().setSelectionEnd(detail::textEnd());
             settle(1);

@@ -69,7 +69,8 @@ public:
     }
 
     // Put there by the office's own view cursor, from another thread, as
-    // the user's click reaches it.
+    // the user's click reaches it (its report follows; nothing reads the
+    // selection before it came).
     void caretInto(Side side) {
         const auto [header, footer] = HeaderAndFooter(word_->link());
         const Reference<css::text::XText> text = side == Side::Header ? header : footer;
@@ -79,7 +80,6 @@ public:
                 ->getViewCursor();
         std::thread user([&] { cursor->gotoRange(text->getStart(), false); });
         user.join();
-        ASSERT_TRUE(pumpUntil([&] { return !word_->selectionInMainStory(); }));
     }
 
     int highlight(const WordRange& range) { return word_->highlightColorIndex(range); }
@@ -90,6 +90,26 @@ private:
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Office, WordContract, OfficeBackend);
+
+// The office's own: a click into another text is reported even where the
+// offset stays (every text's start is 0).
+TEST(OfficeWordClicks, AClickIntoAnotherTextAtTheSameOffsetIsReported) {
+    OfficeBackend office;
+    ReportCounter reports;
+    office.word().subscribe(&reports);
+    office.word().setSelectionStart(0);
+    office.word().setSelectionEnd(0);
+    office.settle([&] { return reports.selections > 0; });
+    for (const Side side : {Side::Header, Side::Footer}) {
+        SCOPED_TRACE(side == Side::Header ? "into the header" : "into the footer");
+        reports.selections = 0;
+        office.caretInto(side);
+        office.settle([&] { return reports.selections > 0; });
+        EXPECT_EQ(reports.selections, 1);
+        EXPECT_EQ(office.word().selectionRange(), (WordRange{0, 0}));
+        EXPECT_FALSE(office.word().selectionInMainStory());
+    }
+}
 
 } // namespace
 } // namespace verbalux::contract
