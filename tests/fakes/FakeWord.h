@@ -232,7 +232,8 @@ private:
     }
     // Where Down from the start of a line goes: the next line; in a table,
     // the cell below, and below the last row the line after the table; on the
-    // last line nowhere.
+    // last line nowhere. It lands at the line's start, where the office keeps
+    // the caret's column: the program follows each Down with Home.
     static std::optional<int32_t> lineBelow(const WordState& s, const QString& t, int32_t at) {
         const int32_t end = lineEnd(t, at);
         if (end >= t.size())
