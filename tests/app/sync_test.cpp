@@ -159,16 +159,20 @@ TEST_F(Sync, LinesOutsideTheMainTextRecordNothingAndTheCaretGoesOn) {
     TfrmMain& m = openWithDocument();
     m.btnPlayClick();
     fake.audio->advance(1500);
+    // A footnote whose mark ends "prima riga di testo": Down from it goes on
+    // at the (empty) line below the mark.
     word->outsideMainStory = true;
-    caretAt(7);
+    word->sideText = QStringLiteral("Nota del segretario.");
+    word->sideExit = 27;
+    caretAt(0);
     press();
     EXPECT_TRUE(fileRows().isEmpty());
     EXPECT_TRUE(m.syncRows().isEmpty());
     EXPECT_TRUE(word->highlights.empty());
     EXPECT_FALSE(m.WS.SyncRequested);
+    EXPECT_FALSE(word->outsideMainStory);
     EXPECT_EQ(word->selStart, 28) << "on to the next line with text";
 
-    word->outsideMainStory = false;
     caretAt(7);
     press();
     EXPECT_EQ(fileRows(), QList<QByteArray>{"1500,=7,=26"});

@@ -1,8 +1,11 @@
 #pragma once
-// A word processor in memory: a document of lines, a selection, highlights,
-// an undo stack and the key commands the program sends. Keys take effect when
-// the test calls flushKeys(), as the real one acts after the handler returns,
-// and each is followed by one selection report.
+// A word processor in memory: a document of lines (tables of one-line cells
+// among them), a header or footer for the caret to be in, a selection,
+// highlights, an undo stack and the key commands the program sends. Keys take
+// effect when the test calls flushKeys(), as the real one acts after the
+// handler returns, and each is followed by one selection report; so are the
+// selection setters, once for those called before the next key. It moves as
+// the office does (tests/contract holds both to the same cases).
 
 #include "platform/WordApplication.h"
 
@@ -11,10 +14,19 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace verbalux::fakes {
+
+// A table among the lines of the text: its cells are `rows` x `columns`
+// lines from `firstLine` on, row by row.
+struct FakeTable {
+    int firstLine = 0;
+    int rows = 0;
+    int columns = 0;
+};
 
 struct WordState {
     QString caption = QStringLiteral("Documento1 - Writer");
@@ -32,11 +44,21 @@ struct WordState {
     QStringList calls;
     WordApplicationEvents* events = nullptr;
     std::deque<std::tuple<uint16_t, uint8_t, bool>> pendingKeys;
+    // The report owed for the selection setters: due once this many of the
+    // pending keys have run.
+    std::optional<size_t> setterReportAfter;
     // Throw WordError from every call once set (the office went away).
     bool broken = false;
     WordWindowHandle window = 0x4242;
-    // The selection is in a header, a footer or a footnote.
+    std::vector<FakeTable> tables;
+    // The selection is in a header, a footer or a footnote: `sideText`, whose
+    // offsets selStart and selEnd then count. Down on its last line goes on
+    // in the main text at `sideExit` (after a header the page's first line,
+    // after a footnote the line below its mark, after the last page's footer
+    // the document's end).
     bool outsideMainStory = false;
+    QString sideText;
+    int32_t sideExit = 0;
 };
 
 class FakeWord : public WordApplication {
@@ -95,19 +117,26 @@ public:
         check("selectionEnd");
         return s_.selEnd;
     }
+    // Word's rule: a start beyond the end drags the end along, an end before
+    // the start drags the start; either selects in the main text.
     void setSelectionStart(int32_t o) override {
         check("setSelectionStart");
-        s_.selStart = clampOffset(o);
-        s_.selEnd = std::max(s_.selEnd, s_.selStart);
+        select(o, std::max(o, s_.selEnd));
     }
     void setSelectionEnd(int32_t o) override {
         check("setSelectionEnd");
-        s_.selEnd = std::max(clampOffset(o), s_.selStart);
+        select(std::min(o, s_.selStart), o);
     }
+    // An insertion point reads the character after it (both halves of an
+    // emoji).
     QString selectionText() override {
         check("selectionText");
-        const int32_t length = s_.selEnd > s_.selStart ? s_.selEnd - s_.selStart : 1;
-        return s_.text.mid(s_.selStart, length);
+        const QString& t = story(s_);
+        if (s_.selEnd > s_.selStart)
+            return t.mid(s_.selStart, s_.selEnd - s_.selStart);
+        if (s_.selStart >= t.size())
+            return QString();
+        return t.mid(s_.selStart, t[s_.selStart].isHighSurrogate() ? 2 : 1);
     }
     WordRange selectionRange() override {
         check("selectionRange");
@@ -139,14 +168,23 @@ public:
         s_.pendingKeys.emplace_back(key, mods, extended);
     }
 
-    // Runs the keys sent so far, each followed by one selection report.
+    // Runs the keys sent so far, each followed by one selection report, and
+    // the setters' report in its turn.
     static void flushKeys(WordState& s) {
-        for (int guard = 0; !s.pendingKeys.empty(); ++guard) {
+        for (int guard = 0;; ++guard) {
             if (guard > 10000)
                 throw std::logic_error("the program keeps sending keys");
-            auto [key, mods, ext] = s.pendingKeys.front();
-            s.pendingKeys.pop_front();
-            apply(s, key, mods);
+            if (s.setterReportAfter == size_t{0}) {
+                s.setterReportAfter.reset();
+            } else if (!s.pendingKeys.empty()) {
+                auto [key, mods, ext] = s.pendingKeys.front();
+                s.pendingKeys.pop_front();
+                if (s.setterReportAfter)
+                    --*s.setterReportAfter;
+                apply(s, key, mods);
+            } else {
+                break;
+            }
             if (s.events)
                 s.events->WindowSelectionChange();
         }
@@ -158,13 +196,20 @@ private:
         if (s_.broken)
             throw WordError("the word processor is not answering");
     }
-    int32_t clampOffset(int32_t o) const {
-        return std::clamp<int32_t>(o, 0, static_cast<int32_t>(s_.text.size()));
+    void select(int32_t start, int32_t end) {
+        const auto length = static_cast<int32_t>(s_.text.size());
+        s_.outsideMainStory = false;
+        s_.selStart = std::clamp<int32_t>(start, 0, length);
+        s_.selEnd = std::clamp<int32_t>(end, s_.selStart, length);
+        if (!s_.setterReportAfter)
+            s_.setterReportAfter = s_.pendingKeys.size();
     }
     int lineOf(int32_t offset) const {
         return static_cast<int>(s_.text.left(offset).count(QLatin1Char('\n')));
     }
     static int32_t lineStart(const QString& t, int32_t at) {
+        if (at <= 0)
+            return 0; // (a search from -1 would start at the text's end)
         const auto nl = t.lastIndexOf(QLatin1Char('\n'), at - 1);
         return nl < 0 ? 0 : static_cast<int32_t>(nl + 1);
     }
@@ -172,24 +217,88 @@ private:
         const auto nl = t.indexOf(QLatin1Char('\n'), at);
         return nl < 0 ? static_cast<int32_t>(t.size()) : static_cast<int32_t>(nl);
     }
+    static const QString& story(const WordState& s) {
+        return s.outsideMainStory ? s.sideText : s.text;
+    }
+    // The line (paragraph or cell) holding an offset, counted from 0.
+    static int lineAt(const QString& t, int32_t at) {
+        return static_cast<int>(t.left(at).count(QLatin1Char('\n')));
+    }
+    static int32_t startOfLine(const QString& t, int line) {
+        int32_t at = 0;
+        for (int i = 0; i < line; ++i)
+            at = lineEnd(t, at) + 1;
+        return at;
+    }
+    // Where Down from the start of a line goes: the next line; in a table,
+    // the cell below, and below the last row the line after the table; on the
+    // last line nowhere. It lands at the line's start, where the office keeps
+    // the caret's column: the program follows each Down with Home.
+    static std::optional<int32_t> lineBelow(const WordState& s, const QString& t, int32_t at) {
+        const int32_t end = lineEnd(t, at);
+        if (end >= t.size())
+            return std::nullopt;
+        if (s.outsideMainStory)
+            return end + 1;
+        const int line = lineAt(t, at);
+        for (const FakeTable& table : s.tables) {
+            const int cell = line - table.firstLine;
+            if (cell < 0 || cell >= table.rows * table.columns)
+                continue;
+            const int below = cell + table.columns;
+            return startOfLine(t, table.firstLine + (below < table.rows * table.columns
+                                                         ? below
+                                                         : table.rows * table.columns));
+        }
+        return end + 1;
+    }
+    // Where the main text's run holding an offset starts: its table cell, or
+    // the stretch of lines after the last table before it.
+    static int32_t runStart(const WordState& s, int32_t at) {
+        const int line = lineAt(s.text, at);
+        int from = 0;
+        for (const FakeTable& table : s.tables) {
+            const int after = table.firstLine + table.rows * table.columns;
+            if (line >= table.firstLine && line < after)
+                return lineStart(s.text, at);
+            if (line >= after)
+                from = std::max(from, after);
+        }
+        return startOfLine(s.text, from);
+    }
     static void apply(WordState& s, uint16_t key, uint8_t mods) {
-        const QString& t = s.text;
+        const QString& t = story(s);
         if (key == vk::End && (mods & keymod::Shift)) {
             s.selEnd = lineEnd(t, s.selStart);
         } else if (key == vk::Home) {
             s.selStart = s.selEnd = lineStart(t, s.selStart);
         } else if (key == vk::Down) {
-            const int32_t end = lineEnd(t, s.selStart);
-            const int32_t next = end < t.size() ? end + 1 : lineStart(t, s.selStart);
-            s.selStart = s.selEnd = next;
+            // From the selection's start; on a last line the caret stays
+            // there, or leaves a header or footer for the main text.
+            const auto below = lineBelow(s, t, lineStart(t, s.selStart));
+            if (below) {
+                s.selStart = s.selEnd = *below;
+            } else if (s.outsideMainStory) {
+                s.outsideMainStory = false;
+                s.selStart = s.selEnd = std::clamp<int32_t>(s.sideExit, 0, s.text.size());
+            } else {
+                s.selEnd = s.selStart;
+            }
         } else if (key == vk::Right) {
-            const int32_t at = std::min<int32_t>(s.selEnd + (s.selEnd == s.selStart ? 1 : 0),
-                                                 static_cast<int32_t>(t.size()));
+            int32_t at = s.selEnd;
+            if (s.selEnd == s.selStart && at < t.size())
+                at += t[at].isHighSurrogate() ? 2 : 1;
             s.selStart = s.selEnd = at;
         } else if (key == vk::Z && (mods & keymod::Ctrl)) {
+            // The office selects what it undid: of a highlight over several
+            // cells, the part in the last one.
             if (!s.highlights.empty()) {
+                const WordRange undone = s.highlights.back();
                 s.highlights.pop_back();
                 ++s.undone;
+                s.outsideMainStory = false;
+                s.selStart = std::max(undone.start, runStart(s, undone.end));
+                s.selEnd = undone.end;
             }
         }
     }

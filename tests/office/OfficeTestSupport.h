@@ -4,8 +4,14 @@
 // keeps the Qt event loop turning.
 
 #include "fakes/TestPlatform.h"
+#include "platform/office/OfficeLink.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/OfficeWordApplication.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -103,10 +109,6 @@ inline std::function<std::unique_ptr<WordApplication>()> HeadlessWord(const QStr
     };
 }
 
-// A transcript with what real ones hold besides plain paragraphs: a table of
-// speakers and their words, a header with the page number, a footer with a
-// date, a footnote, fields in the body, an inline picture, a manual line break
-// and tabs. Written as flat ODF XML; `body` is the text:p/table:table markup.
 // A speaker's long turn, one paragraph that wraps over several display lines.
 inline QString WrappedSpeech(int sentences) {
     return QStringLiteral("ROSSI. Sulla delibera in esame la commissione ha già espresso un parere "
@@ -115,7 +117,17 @@ inline QString WrappedSpeech(int sentences) {
         .trimmed();
 }
 
-inline QString WriteFlatText(const QString& path, const QString& body) {
+// A transcript with what real ones hold besides plain paragraphs: a table of
+// speakers and their words, a header with the page number, a footer with a
+// date, a footnote, fields in the body, an inline picture, a manual line break
+// and tabs. Written as flat ODF XML; `body` is the text:p/table:table markup,
+// `header` and `footer` the text:p markup of the page's header and footer.
+inline QString WriteFlatText(
+    const QString& path, const QString& body,
+    const QString& header = QStringLiteral(
+        R"(<text:p>Consiglio comunale, pagina <text:page-number text:select-page="current">1</text:page-number></text:p>)"),
+    const QString& footer = QStringLiteral(
+        R"(<text:p>Verbale del <text:date text:date-value="2026-12-13">13/12/2026</text:date></text:p>)")) {
     QImage logo(24, 24, QImage::Format_RGB32);
     logo.fill(QColor(0, 90, 160));
     QByteArray png;
@@ -141,12 +153,13 @@ inline QString WriteFlatText(const QString& path, const QString& body) {
  </office:automatic-styles>
  <office:master-styles>
   <style:master-page style:name="Standard" style:page-layout-name="pm1">
-   <style:header><text:p>Consiglio comunale, pagina <text:page-number text:select-page="current">1</text:page-number></text:p></style:header>
-   <style:footer><text:p>Verbale del <text:date text:date-value="2026-12-13">13/12/2026</text:date></text:p></style:footer>
+   <style:header>@HEADER@</style:header>
+   <style:footer>@FOOTER@</style:footer>
   </style:master-page>
  </office:master-styles>
  <office:body><office:text>
 )");
+    xml.replace(QStringLiteral("@HEADER@"), header).replace(QStringLiteral("@FOOTER@"), footer);
     xml += QString(body).replace(
         QStringLiteral("@LOGO@"),
         QStringLiteral(
@@ -159,6 +172,33 @@ inline QString WriteFlatText(const QString& path, const QString& body) {
         throw std::runtime_error("cannot write the test document");
     f.write(xml.toUtf8());
     return path;
+}
+
+// The header and the footer of the page style that shows them.
+inline std::pair<office::Reference<office::css::text::XText>,
+                 office::Reference<office::css::text::XText>>
+HeaderAndFooter(const office::OfficeLink& link) {
+    using namespace office;
+    const Reference<css::container::XNameAccess> pageStyles(
+        Reference<css::style::XStyleFamiliesSupplier>(link.model, UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName(ascii("PageStyles")),
+        UNO_QUERY_THROW);
+    Reference<css::text::XText> header;
+    Reference<css::text::XText> footer;
+    for (const auto& name : pageStyles->getElementNames()) {
+        const Reference<css::beans::XPropertySet> style(pageStyles->getByName(name),
+                                                        UNO_QUERY_THROW);
+        bool on = false;
+        style->getPropertyValue(ascii("HeaderIsOn")) >>= on;
+        if (on && (style->getPropertyValue(ascii("HeaderText")) >>= header) && header.is() &&
+            !header->getString().isEmpty()) {
+            style->getPropertyValue(ascii("FooterText")) >>= footer;
+            break;
+        }
+        header.clear();
+    }
+    return {header, footer};
 }
 
 // Records the events in order; optionally runs something inside the

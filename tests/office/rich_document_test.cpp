@@ -116,28 +116,8 @@ protected:
         return Reference<css::text::XText>(table->getCellByName(ascii(name)), UNO_QUERY_THROW);
     }
 
-    // The header and the footer of the page style that shows them.
     std::pair<Reference<css::text::XText>, Reference<css::text::XText>> headerAndFooter() {
-        const Reference<css::container::XNameAccess> pageStyles(
-            Reference<css::style::XStyleFamiliesSupplier>(link().model, UNO_QUERY_THROW)
-                ->getStyleFamilies()
-                ->getByName(ascii("PageStyles")),
-            UNO_QUERY_THROW);
-        Reference<css::text::XText> header;
-        Reference<css::text::XText> footer;
-        for (const auto& name : pageStyles->getElementNames()) {
-            const Reference<css::beans::XPropertySet> style(pageStyles->getByName(name),
-                                                            UNO_QUERY_THROW);
-            bool on = false;
-            style->getPropertyValue(ascii("HeaderIsOn")) >>= on;
-            if (on && (style->getPropertyValue(ascii("HeaderText")) >>= header) && header.is() &&
-                !header->getString().isEmpty()) {
-                style->getPropertyValue(ascii("FooterText")) >>= footer;
-                break;
-            }
-            header.clear();
-        }
-        return {header, footer};
+        return HeaderAndFooter(link());
     }
 
     // The background of a whole text, read from the office itself.

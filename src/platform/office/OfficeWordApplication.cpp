@@ -144,6 +144,9 @@ struct OfficeWordApplication::Impl {
         bool valid = false;
         bool pending = false; // set by us, not yet shown by the office
         bool mainStory = true;
+        // The header, footer or footnote holding the selection; none in the
+        // main text. Each one counts offsets from 0.
+        Reference<css::text::XText> story;
         WordRange range;
         QString text;
     } known;
@@ -296,7 +299,9 @@ struct OfficeWordApplication::Impl {
             return known;
         gate->selectionMoved = false;
         unlockView();
-        const int32_t start = offsetOf(viewCursor->getStart(), &known.mainStory);
+        const auto startPosition = viewCursor->getStart();
+        const int32_t start = offsetOf(startPosition, &known.mainStory);
+        known.story = known.mainStory ? Reference<css::text::XText>() : startPosition->getText();
         const rtl::OUString selected = viewCursor->getString();
         known.range = {start, start + selected.getLength()};
         known.text = toQString(selected);
@@ -319,6 +324,7 @@ struct OfficeWordApplication::Impl {
         end = std::clamp(end, start, index.length());
         known.range = {start, end};
         known.mainStory = true;
+        known.story.clear();
         known.text = index.text().mid(start, end - start);
         known.valid = true;
         known.pending = true;
@@ -536,7 +542,8 @@ struct OfficeWordApplication::Impl {
     }
 
     // The user moved the selection in the office: reported when it really
-    // moved from where we last knew it.
+    // moved from where we last knew it, to other offsets or into another text
+    // (from the main text's start to a header's, say).
     void userSelection() {
         if (!events || !link.model.is())
             return;
@@ -548,7 +555,7 @@ struct OfficeWordApplication::Impl {
             known.valid = false;
             const Known& now =
                 guarded("selection", [&]() -> const Known& { return readSelection(); });
-            if (before.valid && before.range == now.range)
+            if (before.valid && before.range == now.range && before.story == now.story)
                 return;
         } catch (const WordError&) {
             return;
