@@ -23,7 +23,6 @@ QString FileNameOnly(const QString& path);
 // Extensions the media list accepts.
 bool IsListedMediaExtension(const QString& path);
 
-
 // Why the file at `path` cannot be read, in words for the user ("il file è
 // vuoto"), as far as the file system tells; empty when it looks readable.
 QString UnreadableFileReason(const QString& path);

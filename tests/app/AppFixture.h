@@ -30,11 +30,10 @@ protected:
     static QString unreadableSyncFileMessage(const QString& keptName) {
         const QString indent(16, QLatin1Char(' '));
         return QStringLiteral("Errore! File di Sincronizzazione <Word> Errato.\r\r") + indent +
-               QStringLiteral("Le righe salvate non si possono leggere. Il file resta\r") +
-               indent +
+               QStringLiteral("Le righe salvate non si possono leggere. Il file resta\r") + indent +
                QStringLiteral("com'è: alla prossima sincronizzazione ne verrà conservata\r") +
-               indent + QStringLiteral("una copia in ") + keptName + QStringLiteral("\r") +
-               indent + QStringLiteral("e verrà iniziato un file nuovo.");
+               indent + QStringLiteral("una copia in ") + keptName + QStringLiteral("\r") + indent +
+               QStringLiteral("e verrà iniziato un file nuovo.");
     }
 
     void writePlain(const QString& name, const QByteArray& data) const {
