@@ -237,6 +237,7 @@ public:
     bool ConnectWord();
     // A recording that cannot be played: the no-file state and a message.
     void OpenFailed(const QString& path, bool video, const QString& engineError);
+    void ShowOpenedAudio();
     void DisconnectWord();
     void SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended);
     void WordApplicationEventsDocumentOpen();

@@ -140,11 +140,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
             OpenFailed(path, false, player_->lastError());
             return;
         }
-        SliderPosition->setMaximum(static_cast<int>(player_->playLength()));
-        WS.AudioChannel = player_->channel();
-        EditKbps->setValue(player_->bitRate());
-        EditHz->setValue(player_->sampleRate());
-        WS.SampleRate = player_->sampleRate();
+        ShowOpenedAudio();
         player_->setVolume(WS.Volume);
         VisChiParla_Time(player_->playLength());
     } else if (WS.MediaKind == kAudioVideo) {

@@ -172,12 +172,18 @@ void TfrmMain::BASSPlayer1PlayEnd() {
     AudioPlayerStop();
     if (!player_->open(WS.LoadedMediaPath))
         return;
+    ShowOpenedAudio();
+    VisChiParla_Time(player_->playLength());
+}
+
+// The facts of the audio just opened: its length on the slider, its rate and
+// bit rate on the displays.
+void TfrmMain::ShowOpenedAudio() {
     SliderPosition->setMaximum(static_cast<int>(player_->playLength()));
     WS.AudioChannel = player_->channel();
     EditKbps->setValue(player_->bitRate());
     EditHz->setValue(player_->sampleRate());
     WS.SampleRate = player_->sampleRate();
-    VisChiParla_Time(player_->playLength());
 }
 
 void TfrmMain::TimerVideoTimer() {

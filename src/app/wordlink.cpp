@@ -5,11 +5,10 @@
 #include "windows/UnitShape.h"
 
 #include <QAction>
-
 #include <QPushButton>
 #include <QToolButton>
-#include <cstdio>
 
+#include <cstdio>
 #include <exception>
 
 namespace verbalux {
