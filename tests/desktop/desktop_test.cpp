@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -303,7 +304,10 @@ TEST(Desktop, AutoHiddenSideBarSlidesInAtTheEdge) {
     QTest::qWait(700);
     EXPECT_TRUE(side->appBar->revealed());
 
+    // Leaving it, while the program is busy for a moment (a slow answer from
+    // the office): the bar stays half a second from when the program notices.
     Xdo({"mousemove", "600", "400"});
+    QThread::msleep(700);
     clock.restart();
     QTest::qWait(200);
     EXPECT_TRUE(side->appBar->revealed());

@@ -325,20 +325,24 @@ void X11AppBar::pollPointer() {
         const QRect strip = AutoHiddenRect(screen, docked, edge_, kAutoHideStrip) & screen;
         if (strip.contains(pointer)) {
             revealed_ = true;
-            sinceInside_.start();
+            outsideSince_.invalidate();
             place(docked, false);
             window_->raise();
         }
         return;
     }
     // Stay while the pointer is on the bar, the user drags it or one of its
-    // menus is open.
+    // menus is open. The delay counts from the first look that finds the
+    // pointer gone: a program busy elsewhere for a moment must not take the
+    // bar away the instant it looks again.
     const QWidget* popup = QApplication::activePopupWidget();
     const bool menuOpen =
         popup && popup->parentWidget() && popup->parentWidget()->window() == window_;
     if (docked.contains(pointer) || dragging_ || menuOpen) {
-        sinceInside_.restart();
-    } else if (sinceInside_.elapsed() >= kAutoHideDelayMs) {
+        outsideSince_.invalidate();
+    } else if (!outsideSince_.isValid()) {
+        outsideSince_.start();
+    } else if (outsideSince_.elapsed() >= kAutoHideDelayMs) {
         revealed_ = false;
         place(AutoHiddenRect(screen, docked, edge_, kAutoHideStrip), false);
     }

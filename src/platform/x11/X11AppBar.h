@@ -106,7 +106,7 @@ private:
     bool mapped_ = false;
     bool revealed_ = false;
     QTimer poll_;
-    QElapsedTimer sinceInside_;
+    QElapsedTimer outsideSince_; // invalid while the pointer is on the bar
     QList<QPointer<QWidget>> dragHandles_;
     bool dragging_ = false;
 };
