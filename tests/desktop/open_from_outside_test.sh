@@ -77,6 +77,7 @@ drag() {
   grep -q accepted "$work/drag.log" || fail "the bar did not accept the drag"
   xdotool mouseup 1
   for _ in $(seq 100); do grep -q dropped "$work/drag.log" && break; sleep 0.1; done
+  grep -q 'dropped [1-9]' "$work/drag.log" || fail "the drop did not reach the bar"
   kill "$src" 2>/dev/null || true
 }
 drag "$work/appunti.txt"
