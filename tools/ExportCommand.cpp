@@ -6,12 +6,12 @@
 
 #include "CommandArguments.h"
 
-#include "app/MediaFiles.h"
-#include "app/WorkState.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
+#include "core/MediaFiles.h"
 #include "export/SyncExport.h"
+#include "media/MediaEngine.h"
 #include "sync/SyncFile.h"
 #ifdef VERBALUX_HAVE_OFFICE
 #include "platform/office/OfficeWordApplication.h"
@@ -22,9 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
-
-#include <gst/pbutils/pbutils.h>
 
 #include <cstdio>
 #include <limits>
@@ -59,39 +56,6 @@ struct Failure {
 
 void Say(const QString& text) {
     std::fprintf(stderr, "verbalux-files: %s\n", qPrintable(text));
-}
-
-struct MediaFacts {
-    uint32_t sampleRate = 0;
-    int64_t lengthMs = 0;
-};
-
-// The recording's length and its first audio stream's sample rate, as the
-// media engine finds them; zeros when it cannot tell.
-MediaFacts Probe(const QString& path) {
-    MediaFacts facts;
-    if (!gst_init_check(nullptr, nullptr, nullptr))
-        return facts;
-    GstDiscoverer* discoverer = gst_discoverer_new(30 * GST_SECOND, nullptr);
-    if (!discoverer)
-        return facts;
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
-    if (GstDiscovererInfo* info =
-            gst_discoverer_discover_uri(discoverer, uri.constData(), nullptr)) {
-        if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
-            const GstClockTime duration = gst_discoverer_info_get_duration(info);
-            if (GST_CLOCK_TIME_IS_VALID(duration))
-                facts.lengthMs = static_cast<int64_t>(duration / GST_MSECOND);
-            GList* audio = gst_discoverer_info_get_audio_streams(info);
-            if (audio)
-                facts.sampleRate = gst_discoverer_audio_info_get_sample_rate(
-                    GST_DISCOVERER_AUDIO_INFO(audio->data));
-            gst_discoverer_stream_info_list_free(audio);
-        }
-        gst_discoverer_info_unref(info);
-    }
-    g_object_unref(discoverer);
-    return facts;
 }
 
 // The recording beside a sync file: the same name with a media extension of
@@ -215,7 +179,8 @@ int RunExport(const QStringList& args) {
             mediaPath = RecordingBeside(syncPath, source.video);
         else if (!QFileInfo(mediaPath).isFile())
             throw Failure{QStringLiteral("no such recording: %1").arg(mediaPath)};
-        const MediaFacts facts = mediaPath.isEmpty() ? MediaFacts{} : Probe(mediaPath);
+        const RecordingFacts facts =
+            mediaPath.isEmpty() ? RecordingFacts{} : ProbeRecording(mediaPath);
         source.mediaLengthMs = facts.lengthMs;
         source.sampleRate = sampleRate ? sampleRate : facts.sampleRate;
         if (!source.video && !source.interventions.isEmpty() && source.sampleRate == 0)

@@ -7,7 +7,7 @@
 #include "align/Aligner.h"
 #include "align/LineWalk.h"
 #include "align/SyncRows.h"
-#include "app/MediaFiles.h"
+#include "core/MediaFiles.h"
 #include "sync/SyncFile.h"
 
 #ifdef VERBALUX_HAVE_OFFICE

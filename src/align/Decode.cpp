@@ -1,7 +1,8 @@
 #include "align/Decode.h"
 
+#include "media/MediaEngine.h"
+
 #include <QFileInfo>
-#include <QUrl>
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -134,19 +135,14 @@ void DecodeRecording(const QString& path, const SampleSink& sink, const Progress
     if (!info.isFile() || !info.isReadable())
         throw AlignError("La registrazione \"" + path.toStdString() +
                          "\" non esiste o non è leggibile.");
-    GError* initError = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &initError)) {
-        const std::string why = initError ? initError->message : "";
-        if (initError)
-            g_error_free(initError);
-        throw AlignError("GStreamer non si avvia: " + why);
-    }
+    if (const QString why = StartMediaEngine(); !why.isEmpty())
+        throw AlignError("GStreamer non si avvia: " + why.toStdString());
     Decoding decoding;
     decoding.sink = &sink;
     std::unique_ptr<GstElement, Unref> pipeline(gst_pipeline_new("align-decode"));
     decoding.pipeline = pipeline.get();
     GstElement* source = Make("uridecodebin");
-    const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded();
+    const QByteArray uri = FileUri(info.absoluteFilePath());
     g_object_set(source, "uri", uri.constData(), nullptr);
     g_signal_connect(source, "autoplug-continue", G_CALLBACK(OnAutoplugContinue), &decoding);
     g_signal_connect(source, "pad-added", G_CALLBACK(OnPadAdded), &decoding);

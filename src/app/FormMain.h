@@ -10,7 +10,7 @@
 
 #include "app/Platform.h"
 #include "app/WorkState.h"
-#include "quick/Preferences.h"
+#include "settings/Preferences.h"
 #include "sync/SyncRowModel.h"
 #include "vis/circle_vis.h"
 #include "vis/osc_vis.h"

@@ -2,6 +2,7 @@
 // The controller's work record: one per process, owned by the main bar; the
 // secondary windows read and change it directly.
 
+#include "core/MediaFiles.h"
 #include "platform/AudioPlayer.h"
 #include "platform/WordApplication.h"
 
@@ -16,10 +17,6 @@
 #include <optional>
 
 namespace verbalux {
-
-inline const QString kSoloAudio = QStringLiteral("SOLOAUDIO");
-inline const QString kAudioVideo = QStringLiteral("AUDIOVIDEO");
-inline const QString kNoAudioNoVideo = QStringLiteral("NO_AUDIO_NO_VIDEO");
 
 struct WorkState {
     verbalux::AudioPlayer* AudioPlayer = nullptr;

@@ -2,7 +2,7 @@
 // the text the linked document holds at every row's span.
 
 #include "app/FormMain.h"
-#include "app/MediaFiles.h"
+#include "core/MediaFiles.h"
 #include "export/SyncExport.h"
 #include "sync/SyncFile.h"
 

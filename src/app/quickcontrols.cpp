@@ -3,7 +3,7 @@
 // settings window and the global keys that give these commands while the word
 // processor has the keyboard focus.
 
-#include "quick/QuickControls.h"
+#include "settings/QuickControls.h"
 #include "app/FormMain.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"

@@ -3,7 +3,7 @@
 #include "app/FormMain.h"
 #include "codec/Ansi.h"
 #include "codec/Tracking.h"
-#include "vis/TimeParts.h"
+#include "core/TimeParts.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/LedMatrix.h"
 #include "widgets/LedNumber.h"

@@ -1,8 +1,8 @@
 // Sync capture, the sync file, re-highlighting the saved rows and the review.
 
 #include "app/FormMain.h"
-#include "app/MediaFiles.h"
 #include "codec/Ansi.h"
+#include "core/MediaFiles.h"
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitShape.h"
 

@@ -1,7 +1,7 @@
 // The link to the word processor that shows the transcript, and its events.
 
 #include "app/FormMain.h"
-#include "app/MediaFiles.h"
+#include "core/MediaFiles.h"
 #include "windows/UnitShape.h"
 
 #include <QAction>

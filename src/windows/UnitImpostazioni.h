@@ -4,7 +4,7 @@
 // window was accepted. Keys that cannot be used are named in the window, which
 // stays open until they are mended.
 
-#include "quick/Preferences.h"
+#include "settings/Preferences.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 // systems that ignore case have them.
 
 #include "AppFixture.h"
-#include "app/MediaFiles.h"
 #include "codec/Records.h"
+#include "core/MediaFiles.h"
 
 #include <QDir>
 

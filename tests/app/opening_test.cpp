@@ -1,7 +1,7 @@
 // Opening a recording with its companions, on fakes.
 
 #include "AppFixture.h"
-#include "app/MediaFiles.h"
+#include "core/MediaFiles.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/Led.h"
 #include "widgets/LedMatrix.h"

@@ -4,7 +4,7 @@
 
 #include "AppFixture.h"
 #include "codec/Records.h"
-#include "quick/QuickControls.h"
+#include "settings/QuickControls.h"
 #include "windows/UnitImpostazioni.h"
 
 #include <QKeySequenceEdit>

@@ -1,6 +1,6 @@
 // The time split and the LED displays, rendered offscreen into pictures.
 
-#include "vis/TimeParts.h"
+#include "core/TimeParts.h"
 #include "widgets/LedMatrix.h"
 #include "widgets/LedNumber.h"
 #include "widgets/MatrixFont.h"

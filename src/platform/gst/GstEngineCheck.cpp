@@ -1,5 +1,6 @@
 #include "platform/gst/GstEngineCheck.h"
 
+#include "media/MediaEngine.h"
 #include "platform/gst/GstSupport.h"
 
 #include <QAbstractEventDispatcher>
@@ -77,12 +78,8 @@ template <size_t N> QStringList MissingOf(const Element (&elements)[N]) {
 
 EngineCheck RunCheck() {
     EngineCheck result;
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        result.missing << QStringLiteral("GStreamer (%1)")
-                              .arg(error ? QString::fromUtf8(error->message) : QString());
-        if (error)
-            g_error_free(error);
+    if (const QString why = StartMediaEngine(); !why.isEmpty()) {
+        result.missing << QStringLiteral("GStreamer (%1)").arg(why);
         return result;
     }
     result.missing = MissingOf(kRequired);

@@ -1,5 +1,6 @@
 #include "platform/gst/GstSupport.h"
 
+#include "media/MediaEngine.h"
 #include "platform/gst/GstEngineCheck.h"
 
 #include <QFileInfo>
@@ -89,14 +90,7 @@ QByteArray MediaUri(const QString& path) {
     const QRegularExpressionMatch m = track.match(info.fileName());
     if (m.hasMatch())
         return "cdda://" + m.captured(1).toLatin1();
-    GError* error = nullptr;
-    gchar* uri =
-        gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), &error);
-    if (error)
-        g_error_free(error);
-    QByteArray result(uri ? uri : "");
-    g_free(uri);
-    return result;
+    return FileUri(info.absoluteFilePath());
 }
 
 bool WaitForState(GstElement* element, int timeoutMs) {

@@ -5,6 +5,11 @@
 
 namespace verbalux {
 
+// The media kinds, as the sync and settings files name them.
+inline const QString kSoloAudio = QStringLiteral("SOLOAUDIO");
+inline const QString kAudioVideo = QStringLiteral("AUDIOVIDEO");
+inline const QString kNoAudioNoVideo = QStringLiteral("NO_AUDIO_NO_VIDEO");
+
 // "SOLOAUDIO", "AUDIOVIDEO" or "NO_AUDIO_NO_VIDEO" from the extension, in any case.
 QString TipoMedia(const QString& path);
 

@@ -1,6 +1,4 @@
-#include "app/MediaFiles.h"
-
-#include "app/WorkState.h"
+#include "core/MediaFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "quick/Preferences.h"
+#include "settings/Preferences.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "vis/TimeParts.h"
+#include "core/TimeParts.h"
 
 namespace verbalux {
 

@@ -1,4 +1,4 @@
-#include "quick/QuickControls.h"
+#include "settings/QuickControls.h"
 
 #include <algorithm>
 
