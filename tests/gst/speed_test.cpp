@@ -85,6 +85,19 @@ double Slope(const std::vector<Sample>& s) {
            (s.back().wallMs - s.front().wallMs);
 }
 
+// The graph's position (ms) with the wall time it was read at. A read the
+// scheduler interrupted, its two clock readings far apart, is read again: on a
+// busy machine that gap would count as playing time.
+Sample ReadPosition(GstVideoGraph& graph, const QElapsedTimer& wall) {
+    for (int attempt = 0;; ++attempt) {
+        const qint64 before = wall.nsecsElapsed();
+        const int64_t position = graph.currentPosition();
+        const qint64 after = wall.nsecsElapsed();
+        if (after - before < 2'000'000 || attempt == 100)
+            return {(before + after) / 2e6, position / 10000};
+    }
+}
+
 class Speed : public ::testing::TestWithParam<double> {};
 
 } // namespace
@@ -170,10 +183,9 @@ TEST(GstVideoGraph, PlaysAtTheSpeed) {
     media::spin(200);
     QElapsedTimer wall;
     wall.start();
-    const int64_t from = graph.currentPosition();
+    const Sample from = ReadPosition(graph, wall);
     media::spin(700);
-    const double slope = (graph.currentPosition() - from) / 1e4 / (wall.nsecsElapsed() / 1e6);
-    EXPECT_NEAR(slope, 1.5, 0.15);
+    EXPECT_NEAR(Slope({from, ReadPosition(graph, wall)}), 1.5, 0.15);
     graph.pause();
     graph.setPositions(5000000);
     EXPECT_EQ(graph.currentPosition(), 5000000);
