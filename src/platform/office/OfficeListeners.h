@@ -5,9 +5,11 @@
 // GUI thread) for what our calls cause. They never wait for the GUI thread
 // (that deadlocks while the GUI thread is inside a call): they post.
 
+#include "platform/office/OfficeLink.h"
 #include "platform/office/Uno.h"
 
 #include <com/sun/star/awt/XTopWindowListener.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/frame/XDispatch.hpp>
 #include <com/sun/star/frame/XDispatchProviderInterceptor.hpp>
 #include <com/sun/star/frame/XInterceptorInfo.hpp>
@@ -16,6 +18,7 @@
 #include <com/sun/star/util/XCloseListener.hpp>
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 
@@ -158,6 +161,28 @@ private:
     std::mutex mutex_;
     Reference<css::frame::XDispatchProvider> slave_;
     Reference<css::frame::XDispatchProvider> master_;
+};
+
+// The listeners of the open document, registered together and removed
+// before it closes.
+class DocumentListeners {
+public:
+    // `link` holds the document; `window` is its frame's container window.
+    void attach(const std::shared_ptr<EventGate>& gate, const OfficeLink& link,
+                const Reference<css::view::XSelectionSupplier>& selection,
+                const Reference<css::awt::XWindow>& window);
+    // Removes every listener; the first failure is rethrown after the others
+    // were tried.
+    void detach(const OfficeLink& link, const Reference<css::view::XSelectionSupplier>& selection,
+                const Reference<css::awt::XWindow>& window);
+
+private:
+    Reference<css::view::XSelectionChangeListener> selectionListener_;
+    Reference<css::util::XModifyListener> modifyListener_;
+    Reference<css::util::XCloseListener> closeVeto_;
+    Reference<css::frame::XTerminateListener> terminateVeto_;
+    Reference<css::awt::XTopWindowListener> activationListener_;
+    Reference<css::frame::XDispatchProviderInterceptor> interceptor_;
 };
 
 } // namespace verbalux::office

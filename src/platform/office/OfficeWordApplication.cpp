@@ -5,6 +5,8 @@
 #include "platform/office/OfficeLink.h"
 #include "platform/office/OfficeListeners.h"
 #include "platform/office/OfficeProcess.h"
+#include "platform/office/OfficeSettings.h"
+#include "platform/office/OfficeWatch.h"
 #include "platform/office/TextIndex.h"
 #include "platform/office/Uno.h"
 
@@ -18,19 +20,12 @@
 #include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
-#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
-#include <com/sun/star/frame/XComponentLoader.hpp>
-#include <com/sun/star/frame/XDispatchProviderInterception.hpp>
-#include <com/sun/star/frame/XTitle.hpp>
-#include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/SystemDependent.hpp>
-#include <com/sun/star/lang/XComponent.hpp>
-#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XFootnote.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
@@ -38,31 +33,21 @@
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
-#include <com/sun/star/util/XChangesBatch.hpp>
-#include <com/sun/star/util/XCloseBroadcaster.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
-#include <com/sun/star/util/XModifyBroadcaster.hpp>
 #include <com/sun/star/view/XLineCursor.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/view/XViewCursor.hpp>
 #include <rtl/process.h>
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QObject>
 #include <QRect>
-#include <QSocketNotifier>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
-
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace verbalux {
 
@@ -97,17 +82,13 @@ struct OfficeWordApplication::Impl {
     explicit Impl(const OfficeOptions& o)
         : options(o),
           gate(std::make_shared<EventGate>(&context, [this](OfficeEvent e) { deliver(e); })) {}
-    ~Impl() { stopWatchingExit(); }
 
     OfficeOptions options;
     QObject context; // events and key commands are queued to it
     std::shared_ptr<EventGate> gate;
     std::unique_ptr<OfficeProcess> process;
-    // Ends before the process; gives up on an office that stopped answering.
-    std::unique_ptr<CallWatchdog> watchdog;
-    // Tells when the office process ends.
-    int exitFd = -1;
-    std::unique_ptr<QSocketNotifier> exitNotifier;
+    // Ends before the process: bounds the calls, tells when the office ends.
+    std::unique_ptr<OfficeWatch> watch;
     bool endTold = false;  // the Quit event was raised
     bool quitting = false; // quit() ends the office: no Quit event
     OfficeLink link;
@@ -124,16 +105,10 @@ struct OfficeWordApplication::Impl {
     TextIndex index;
     bool readOnly = true;
 
-    // Registered listeners, removed before quitting.
-    Reference<css::view::XSelectionChangeListener> selectionListener;
-    Reference<css::util::XModifyListener> modifyListener;
-    Reference<css::util::XCloseListener> closeVeto;
-    Reference<css::frame::XTerminateListener> terminateVeto;
-    Reference<css::awt::XTopWindowListener> activationListener;
-    Reference<css::frame::XDispatchProviderInterceptor> interceptor;
+    // Registered on opening, removed before closing and quitting.
+    DocumentListeners listeners;
 
-    std::optional<QString> caption; // the application part of the title
-    QString documentTitle;          // the document part of the title
+    WindowTitle title;
     bool visible = false;
 
     // The selection as last read or set by us; stale once keys ran or the
@@ -168,16 +143,9 @@ struct OfficeWordApplication::Impl {
     // The office is there; the call that follows is bounded while the
     // result lives.
     [[nodiscard]] CallWatchdog::Call requireOffice(CallWatchdog::Bound bound = kCallBound) {
-        if (gate->ended || !process || !process->processGroup())
+        if (!watch)
             throw WordEnded("the word processor has ended");
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(process->processGroup()), &info,
-                     WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == process->processGroup()) {
-            officeEnded();
-            throw WordEnded("the word processor has ended");
-        }
-        return watchdog->watch(bound);
+        return watch->require(bound);
     }
 
     [[nodiscard]] CallWatchdog::Call requireDocument() {
@@ -189,87 +157,6 @@ struct OfficeWordApplication::Impl {
             known.valid = false;
         }
         return call;
-    }
-
-    // --- the office's end ------------------------------------------------------
-
-    void startWatching() {
-        OfficeProcess* office = process.get();
-        // Killing the office makes the bridge fail the blocked call
-        // (DisposedException) and every later one.
-        const auto giveUp = [office, gate = gate] {
-            gate->ended = true;
-            office->killGroup();
-            gate->post(OfficeEvent::Ended);
-        };
-        watchdog = std::make_unique<CallWatchdog>([office] { return office->working(); }, giveUp);
-        exitFd = static_cast<int>(::syscall(SYS_pidfd_open, process->processGroup(), 0));
-        if (exitFd < 0)
-            return; // an older kernel: the end is found by the next call
-        exitNotifier = std::make_unique<QSocketNotifier>(exitFd, QSocketNotifier::Read);
-        QObject::connect(exitNotifier.get(), &QSocketNotifier::activated, &context,
-                         [this] { officeEnded(); });
-    }
-
-    void stopWatchingExit() {
-        exitNotifier.reset();
-        if (exitFd >= 0)
-            ::close(exitFd);
-        exitFd = -1;
-    }
-
-    // The office ended by itself: told once, after the running handler.
-    void officeEnded() {
-        if (exitNotifier)
-            exitNotifier->setEnabled(false);
-        gate->ended = true;
-        gate->post(OfficeEvent::Ended);
-    }
-
-    // --- configuration -----------------------------------------------------
-
-    Reference<css::beans::XPropertySet> configNode(const char* path, bool update) {
-        const Reference<css::lang::XMultiServiceFactory> provider(
-            link.context->getServiceManager()->createInstanceWithContext(
-                ascii("com.sun.star.configuration.ConfigurationProvider"), link.context),
-            UNO_QUERY_THROW);
-        css::uno::Sequence<css::uno::Any> args(1);
-        args[0] <<= css::beans::NamedValue(ascii("nodepath"), css::uno::Any(ascii(path)));
-        return Reference<css::beans::XPropertySet>(
-            provider->createInstanceWithArguments(
-                ascii(update ? "com.sun.star.configuration.ConfigurationUpdateAccess"
-                             : "com.sun.star.configuration.ConfigurationAccess"),
-                args),
-            UNO_QUERY_THROW);
-    }
-
-    static void commit(const Reference<css::beans::XPropertySet>& node) {
-        Reference<css::util::XChangesBatch>(node, UNO_QUERY_THROW)->commitChanges();
-    }
-
-    // The office's community notices would sit above the transcript.
-    void quietNotices() {
-        const auto node = configNode("/org.openoffice.Setup/Product", true);
-        const sal_Int64 now = QDateTime::currentSecsSinceEpoch();
-        node->setPropertyValue(ascii("LastTimeDonateShown"), css::uno::Any(now));
-        node->setPropertyValue(ascii("LastTimeGetInvolvedShown"), css::uno::Any(now));
-        commit(node);
-    }
-
-    QString productCaption() {
-        rtl::OUString name;
-        configNode("/org.openoffice.Setup/Product", false)->getPropertyValue(ascii("ooName")) >>=
-            name;
-        return toQString(name) + QStringLiteral(" Writer");
-    }
-
-    // --- title ---------------------------------------------------------------
-
-    void applyTitle() {
-        if (!link.frame.is())
-            return;
-        Reference<css::frame::XTitle>(link.frame, UNO_QUERY_THROW)
-            ->setTitle(toOUString(documentTitle + QStringLiteral(" - ") + *caption));
     }
 
     // --- selection -----------------------------------------------------------
@@ -351,7 +238,7 @@ struct OfficeWordApplication::Impl {
                 flushPosted = false;
                 try {
                     if (link.model.is() && !gate->ended) {
-                        const auto call = watchdog->watch(kCallBound);
+                        const auto call = watch->watchdog().watch(kCallBound);
                         guarded("selection", [&] {
                             showSelection();
                             unlockView();
@@ -503,7 +390,7 @@ struct OfficeWordApplication::Impl {
     template <class F> void callHandler(F&& f) {
         // A handler's failure cannot travel through the event loop; the
         // program's handlers report their own. Their time is not the office's.
-        const CallWatchdog::Pause pause(watchdog.get());
+        const CallWatchdog::Pause pause(watch ? &watch->watchdog() : nullptr);
         try {
             if (events)
                 f(events);
@@ -683,80 +570,6 @@ struct OfficeWordApplication::Impl {
 
     // --- document ----------------------------------------------------------------
 
-    void attach() {
-        const auto model = link.model;
-        selectionListener = new SelectionListener(gate);
-        selection->addSelectionChangeListener(selectionListener);
-        modifyListener = new ModifyListener(gate);
-        Reference<css::util::XModifyBroadcaster>(model, UNO_QUERY_THROW)
-            ->addModifyListener(modifyListener);
-        closeVeto = new CloseVeto(gate);
-        Reference<css::util::XCloseBroadcaster>(model, UNO_QUERY_THROW)
-            ->addCloseListener(closeVeto);
-        Reference<css::util::XCloseBroadcaster>(link.frame, UNO_QUERY_THROW)
-            ->addCloseListener(closeVeto);
-        terminateVeto = new TerminateVeto(gate);
-        link.desktop->addTerminateListener(terminateVeto);
-        interceptor = new CommandInterceptor(gate);
-        Reference<css::frame::XDispatchProviderInterception>(link.frame, UNO_QUERY_THROW)
-            ->registerDispatchProviderInterceptor(interceptor);
-        if (const Reference<css::awt::XTopWindow> top{window, UNO_QUERY}; top.is()) {
-            activationListener = new ActivationListener(gate);
-            top->addTopWindowListener(activationListener);
-        }
-    }
-
-    // Removes every listener; the first failure is rethrown after the others
-    // were tried.
-    void detach() {
-        std::exception_ptr failure;
-        const auto attempt = [&](auto&& f) {
-            try {
-                f();
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        };
-        if (activationListener.is())
-            attempt([&] {
-                Reference<css::awt::XTopWindow>(window, UNO_QUERY_THROW)
-                    ->removeTopWindowListener(activationListener);
-            });
-        if (interceptor.is())
-            attempt([&] {
-                Reference<css::frame::XDispatchProviderInterception>(link.frame, UNO_QUERY_THROW)
-                    ->releaseDispatchProviderInterceptor(interceptor);
-            });
-        if (terminateVeto.is())
-            attempt([&] { link.desktop->removeTerminateListener(terminateVeto); });
-        if (closeVeto.is()) {
-            attempt([&] {
-                Reference<css::util::XCloseBroadcaster>(link.frame, UNO_QUERY_THROW)
-                    ->removeCloseListener(closeVeto);
-            });
-            attempt([&] {
-                Reference<css::util::XCloseBroadcaster>(link.model, UNO_QUERY_THROW)
-                    ->removeCloseListener(closeVeto);
-            });
-        }
-        if (modifyListener.is())
-            attempt([&] {
-                Reference<css::util::XModifyBroadcaster>(link.model, UNO_QUERY_THROW)
-                    ->removeModifyListener(modifyListener);
-            });
-        if (selectionListener.is())
-            attempt([&] { selection->removeSelectionChangeListener(selectionListener); });
-        activationListener.clear();
-        interceptor.clear();
-        terminateVeto.clear();
-        closeVeto.clear();
-        modifyListener.clear();
-        selectionListener.clear();
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-
     void forgetDocument() {
         controllersLocked = false;
         index.clear();
@@ -783,7 +596,7 @@ struct OfficeWordApplication::Impl {
             return;
         const auto model = link.model;
         unlockView();
-        detach();
+        listeners.detach(link, selection, window);
         if (const Reference<css::util::XModifiable> m{model, UNO_QUERY}; m.is() && m->isModified())
             m->setModified(false);
         forgetDocument();
@@ -794,7 +607,8 @@ struct OfficeWordApplication::Impl {
     void end() {
         gate->linked = false;
         quitting = true;
-        stopWatchingExit();
+        if (watch)
+            watch->stopWatchingExit();
         std::exception_ptr failure;
         if (process && process->processGroup()) {
             try {
@@ -816,10 +630,10 @@ OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
     d->process = std::make_unique<OfficeProcess>(options);
     d->link.context = d->process->context();
     d->link.desktop = d->process->desktop();
-    d->startWatching();
+    d->watch = std::make_unique<OfficeWatch>(*d->process, d->gate, &d->context);
     if (!options.headless) {
         const auto call = d->requireOffice();
-        guarded("start", [&] { d->quietNotices(); });
+        guarded("start", [&] { quietNotices(d->link.context); });
     }
 }
 
@@ -845,15 +659,13 @@ void OfficeWordApplication::unsubscribe() {
 
 QString OfficeWordApplication::caption() {
     const auto call = d->requireOffice();
-    if (!d->caption)
-        d->caption = guarded("caption", [&] { return d->productCaption(); });
-    return *d->caption;
+    return guarded("caption", [&] { return d->title.caption(d->link.context); });
 }
 
 void OfficeWordApplication::setCaption(const QString& caption) {
     const auto call = d->requireOffice();
-    d->caption = caption;
-    guarded("caption", [&] { d->applyTitle(); });
+    d->title.setCaption(caption);
+    guarded("caption", [&] { d->title.apply(d->link.frame); });
 }
 
 void OfficeWordApplication::setVisible(bool visible) {
@@ -865,26 +677,12 @@ void OfficeWordApplication::setVisible(bool visible) {
 
 int OfficeWordApplication::saveInterval() {
     const auto call = d->requireOffice();
-    return guarded("autosave", [&] {
-        const auto node = d->configNode("/org.openoffice.Office.Recovery/AutoSave", false);
-        bool enabled = false;
-        sal_Int32 minutes = 0;
-        node->getPropertyValue(ascii("Enabled")) >>= enabled;
-        node->getPropertyValue(ascii("TimeIntervall")) >>= minutes;
-        return enabled ? static_cast<int>(minutes) : 0;
-    });
+    return guarded("autosave", [&] { return autoSaveMinutes(d->link.context); });
 }
 
 void OfficeWordApplication::setSaveInterval(int minutes) {
     const auto call = d->requireOffice();
-    guarded("autosave", [&] {
-        const auto node = d->configNode("/org.openoffice.Office.Recovery/AutoSave", true);
-        node->setPropertyValue(ascii("Enabled"), css::uno::Any(minutes > 0));
-        if (minutes > 0)
-            node->setPropertyValue(ascii("TimeIntervall"),
-                                   css::uno::Any(static_cast<sal_Int32>(minutes)));
-        Impl::commit(node);
-    });
+    guarded("autosave", [&] { setAutoSaveMinutes(d->link.context, minutes); });
 }
 
 void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
@@ -896,35 +694,7 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
         throw DocumentError("the document cannot be read: " + path.toStdString());
     guarded("open", [&] {
         d->closeDocument();
-        const Reference<css::frame::XComponentLoader> loader(d->link.desktop, UNO_QUERY_THROW);
-        auto args = properties({
-            property("ReadOnly", css::uno::Any(readOnly)),
-            property("Hidden", css::uno::Any(!d->visible)),
-            // A transcript's macros never run.
-            property("MacroExecutionMode", css::uno::Any(sal_Int16(0))),
-            property("UpdateDocMode", css::uno::Any(sal_Int16(0))),
-            property("LockEditDoc", css::uno::Any(readOnly)),
-            property("InteractionHandler", css::uno::Any(Reference<css::task::XInteractionHandler>(
-                                               new DecliningInteractionHandler))),
-        });
-        const auto url = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
-        // Asked first: loading a picture would bring up another application.
-        if (!OpensAsText(d->link.context, toOUString(url)))
-            throw DocumentError("not a text document: " + path.toStdString());
-        Reference<css::lang::XComponent> component;
-        try {
-            component = loader->loadComponentFromURL(toOUString(url), ascii("_blank"), 0, args);
-        } catch (const css::lang::IllegalArgumentException& e) {
-            throw DocumentError("the document cannot be loaded: " + toUtf8(e.Message));
-        } catch (const css::io::IOException& e) {
-            throw DocumentError("the document cannot be read: " + toUtf8(e.Message));
-        }
-        const Reference<css::text::XTextDocument> document(component, UNO_QUERY);
-        if (!document.is()) {
-            if (const Reference<css::util::XCloseable> c{component, UNO_QUERY}; c.is())
-                c->close(true);
-            throw DocumentError("not a text document: " + path.toStdString());
-        }
+        const auto document = loadTextDocument(d->link, path, readOnly, !d->visible);
         auto& link = d->link;
         link.model.set(document, UNO_QUERY_THROW);
         link.controller = link.model->getCurrentController();
@@ -945,17 +715,9 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
         d->spanProperties.set(d->spanCursor, UNO_QUERY_THROW);
         d->gate->textChanged = false;
         d->known = {};
-        d->attach();
+        d->listeners.attach(d->gate, link, d->selection, d->window);
 
-        if (!d->caption)
-            d->caption = d->productCaption();
-        QString title =
-            toQString(Reference<css::frame::XTitle>(link.frame, UNO_QUERY_THROW)->getTitle());
-        const QString suffix = QStringLiteral(" - ") + d->productCaption();
-        if (title.endsWith(suffix))
-            title.chop(suffix.size());
-        d->documentTitle = title;
-        d->applyTitle();
+        d->title.adopt(link.context, link.frame);
         if (d->visible && d->window.is())
             d->window->setVisible(true);
     });
