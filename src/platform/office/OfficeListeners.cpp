@@ -85,6 +85,31 @@ void EventGate::close() {
     linked = false;
 }
 
+void HandlerRelay::deliver(OfficeEvent event) {
+    switch (event) {
+    case OfficeEvent::UserSelection:
+        break;
+    case OfficeEvent::Activate:
+        call([](WordApplicationEvents* e) { e->WindowActivate(); });
+        break;
+    case OfficeEvent::Deactivate:
+        call([](WordApplicationEvents* e) { e->WindowDeactivate(); });
+        break;
+    case OfficeEvent::CloseRefused:
+        call([](WordApplicationEvents* e) { e->DocumentBeforeClose(); });
+        break;
+    case OfficeEvent::SaveRefused:
+        call([](WordApplicationEvents* e) { e->DocumentBeforeSave(); });
+        break;
+    case OfficeEvent::Ended:
+        if (endTold_ || quitting_)
+            break;
+        endTold_ = true;
+        call([](WordApplicationEvents* e) { e->Quit(); });
+        break;
+    }
+}
+
 void SelectionListener::selectionChanged(const css::lang::EventObject&) {
     if (gate_->onGuiThread())
         return; // the office's echo of our own call

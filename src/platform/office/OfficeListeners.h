@@ -3,8 +3,11 @@
 // terminate vetoes, command interception. The office calls these on a UNO
 // bridge thread for the user's actions, and nested inside our own call (on the
 // GUI thread) for what our calls cause. They never wait for the GUI thread
-// (that deadlocks while the GUI thread is inside a call): they post.
+// (that deadlocks while the GUI thread is inside a call): they post. On the
+// GUI thread the posted events reach the program's handlers (HandlerRelay).
 
+#include "platform/WordApplication.h"
+#include "platform/office/CallWatchdog.h"
 #include "platform/office/OfficeLink.h"
 #include "platform/office/Uno.h"
 
@@ -25,6 +28,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -66,6 +70,37 @@ private:
     std::mutex mutex_;
     QObject* context_;
     std::function<void(OfficeEvent)> deliver_;
+};
+
+// Hands the office's events to the program's handlers, on the GUI thread.
+class HandlerRelay {
+public:
+    void subscribe(WordApplicationEvents* events) { events_ = events; }
+    bool subscribed() const { return events_ != nullptr; }
+    // The running call is not timed while a handler runs.
+    void setWatchdog(CallWatchdog* watchdog) { watchdog_ = watchdog; }
+    // The program ends the office: no Quit event.
+    void quitting() { quitting_ = true; }
+
+    template <class F> void call(F&& f) {
+        // A handler's failure cannot travel through the event loop; the
+        // program's handlers report their own. Their time is not the office's.
+        const CallWatchdog::Pause pause(watchdog_);
+        try {
+            if (events_)
+                f(events_);
+        } catch (const std::exception&) {
+        }
+    }
+    // Every event but the user's selection, which is checked first; the
+    // office's end is told once.
+    void deliver(OfficeEvent event);
+
+private:
+    WordApplicationEvents* events_ = nullptr;
+    CallWatchdog* watchdog_ = nullptr;
+    bool endTold_ = false; // the Quit event was raised
+    bool quitting_ = false;
 };
 
 class SelectionListener : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {

@@ -53,10 +53,8 @@ struct OfficeWordApplication::Impl {
     std::unique_ptr<OfficeProcess> process;
     // Ends before the process: bounds the calls, tells when the office ends.
     std::unique_ptr<OfficeWatch> watch;
-    bool endTold = false;  // the Quit event was raised
-    bool quitting = false; // quit() ends the office: no Quit event
     OfficeLink link;
-    WordApplicationEvents* events = nullptr;
+    HandlerRelay handlers;
 
     DocumentView view;
     OfficeSelection selection{link, view, *gate, [this] { postFlush(); }};
@@ -128,51 +126,21 @@ struct OfficeWordApplication::Impl {
             Qt::QueuedConnection);
     }
 
-    template <class F> void callHandler(F&& f) {
-        // A handler's failure cannot travel through the event loop; the
-        // program's handlers report their own. Their time is not the office's.
-        const CallWatchdog::Pause pause(watch ? &watch->watchdog() : nullptr);
-        try {
-            if (events)
-                f(events);
-        } catch (const std::exception&) {
-        }
-    }
-
     void reportSelection() {
-        callHandler([](WordApplicationEvents* e) { e->WindowSelectionChange(); });
+        handlers.call([](WordApplicationEvents* e) { e->WindowSelectionChange(); });
     }
 
     void deliver(OfficeEvent event) {
-        switch (event) {
-        case OfficeEvent::UserSelection:
+        if (event == OfficeEvent::UserSelection)
             userSelection();
-            break;
-        case OfficeEvent::Activate:
-            callHandler([](WordApplicationEvents* e) { e->WindowActivate(); });
-            break;
-        case OfficeEvent::Deactivate:
-            callHandler([](WordApplicationEvents* e) { e->WindowDeactivate(); });
-            break;
-        case OfficeEvent::CloseRefused:
-            callHandler([](WordApplicationEvents* e) { e->DocumentBeforeClose(); });
-            break;
-        case OfficeEvent::SaveRefused:
-            callHandler([](WordApplicationEvents* e) { e->DocumentBeforeSave(); });
-            break;
-        case OfficeEvent::Ended:
-            if (endTold || quitting)
-                break;
-            endTold = true;
-            callHandler([](WordApplicationEvents* e) { e->Quit(); });
-            break;
-        }
+        else
+            handlers.deliver(event);
     }
 
     // The user moved the selection in the office: reported when it really
     // moved.
     void userSelection() {
-        if (!events || !link.model.is())
+        if (!handlers.subscribed() || !link.model.is())
             return;
         try {
             const auto call = requireDocument();
@@ -230,7 +198,7 @@ struct OfficeWordApplication::Impl {
     // Ends the office: the process is gone afterwards, whatever happened.
     void end() {
         gate->linked = false;
-        quitting = true;
+        handlers.quitting();
         if (watch)
             watch->stopWatchingExit();
         std::exception_ptr failure;
@@ -255,6 +223,7 @@ OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
     d->link.context = d->process->context();
     d->link.desktop = d->process->desktop();
     d->watch = std::make_unique<OfficeWatch>(*d->process, d->gate, &d->context);
+    d->handlers.setWatchdog(&d->watch->watchdog());
     if (!options.headless) {
         const auto call = d->requireOffice();
         guarded("start", [&] { quietNotices(d->link.context); });
@@ -263,7 +232,7 @@ OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
 
 OfficeWordApplication::~OfficeWordApplication() {
     d->gate->close();
-    d->events = nullptr;
+    d->handlers.subscribe(nullptr);
     try {
         d->end();
     } catch (...) {
@@ -272,12 +241,12 @@ OfficeWordApplication::~OfficeWordApplication() {
 }
 
 void OfficeWordApplication::subscribe(WordApplicationEvents* events) {
-    d->events = events;
+    d->handlers.subscribe(events);
     d->gate->linked = events != nullptr;
 }
 
 void OfficeWordApplication::unsubscribe() {
-    d->events = nullptr;
+    d->handlers.subscribe(nullptr);
     d->gate->linked = false;
 }
 
@@ -332,7 +301,7 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
         if (d->visible && d->view.window.is())
             d->view.window->setVisible(true);
     });
-    d->callHandler([](WordApplicationEvents* e) { e->DocumentOpen(); });
+    d->handlers.call([](WordApplicationEvents* e) { e->DocumentOpen(); });
 }
 
 void OfficeWordApplication::quit() {
