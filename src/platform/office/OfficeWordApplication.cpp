@@ -324,7 +324,7 @@ WordRange OfficeWordApplication::selectionRange() {
 }
 
 bool OfficeWordApplication::selectionInMainStory() {
-    d->requireDocument();
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->selection.read().mainStory; });
 }
 
