@@ -3,7 +3,15 @@
 
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <QFileInfo>
+#include <QUrl>
 
 namespace verbalux::office {
 
@@ -48,6 +56,41 @@ bool OpensAsText(const Reference<css::uno::XComponentContext>& context, const rt
     const rtl::OUString service = Named(Entry(filters, filter), "DocumentService");
     // Writer's own documents, its web and master documents.
     return service.isEmpty() || service.startsWith("com.sun.star.text.");
+}
+
+Reference<css::text::XTextDocument> loadTextDocument(const OfficeLink& link, const QString& path,
+                                                     bool readOnly, bool hidden) {
+    const QFileInfo file(path);
+    const Reference<css::frame::XComponentLoader> loader(link.desktop, UNO_QUERY_THROW);
+    auto args = properties({
+        property("ReadOnly", css::uno::Any(readOnly)),
+        property("Hidden", css::uno::Any(hidden)),
+        // A transcript's macros never run.
+        property("MacroExecutionMode", css::uno::Any(sal_Int16(0))),
+        property("UpdateDocMode", css::uno::Any(sal_Int16(0))),
+        property("LockEditDoc", css::uno::Any(readOnly)),
+        property("InteractionHandler", css::uno::Any(Reference<css::task::XInteractionHandler>(
+                                           new DecliningInteractionHandler))),
+    });
+    const auto url = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    // Asked first: loading a picture would bring up another application.
+    if (!OpensAsText(link.context, toOUString(url)))
+        throw DocumentError("not a text document: " + path.toStdString());
+    Reference<css::lang::XComponent> component;
+    try {
+        component = loader->loadComponentFromURL(toOUString(url), ascii("_blank"), 0, args);
+    } catch (const css::lang::IllegalArgumentException& e) {
+        throw DocumentError("the document cannot be loaded: " + toUtf8(e.Message));
+    } catch (const css::io::IOException& e) {
+        throw DocumentError("the document cannot be read: " + toUtf8(e.Message));
+    }
+    const Reference<css::text::XTextDocument> document(component, UNO_QUERY);
+    if (!document.is()) {
+        if (const Reference<css::util::XCloseable> c{component, UNO_QUERY}; c.is())
+            c->close(true);
+        throw DocumentError("not a text document: " + path.toStdString());
+    }
+    return document;
 }
 
 } // namespace verbalux::office

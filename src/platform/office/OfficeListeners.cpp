@@ -1,7 +1,9 @@
 #include "platform/office/OfficeListeners.h"
 
+#include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/frame/DispatchDescriptor.hpp>
 #include <com/sun/star/frame/TerminationVetoException.hpp>
+#include <com/sun/star/frame/XDispatchProviderInterception.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionApprove.hpp>
@@ -9,10 +11,13 @@
 #include <com/sun/star/task/XInteractionRequest.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/URL.hpp>
+#include <com/sun/star/util/XCloseBroadcaster.hpp>
+#include <com/sun/star/util/XModifyBroadcaster.hpp>
 
 #include <QMetaObject>
 
 #include <array>
+#include <exception>
 #include <utility>
 
 namespace verbalux::office {
@@ -78,6 +83,31 @@ void EventGate::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     context_ = nullptr;
     linked = false;
+}
+
+void HandlerRelay::deliver(OfficeEvent event) {
+    switch (event) {
+    case OfficeEvent::UserSelection:
+        break;
+    case OfficeEvent::Activate:
+        call([](WordApplicationEvents* e) { e->WindowActivate(); });
+        break;
+    case OfficeEvent::Deactivate:
+        call([](WordApplicationEvents* e) { e->WindowDeactivate(); });
+        break;
+    case OfficeEvent::CloseRefused:
+        call([](WordApplicationEvents* e) { e->DocumentBeforeClose(); });
+        break;
+    case OfficeEvent::SaveRefused:
+        call([](WordApplicationEvents* e) { e->DocumentBeforeSave(); });
+        break;
+    case OfficeEvent::Ended:
+        if (endTold_ || quitting_)
+            break;
+        endTold_ = true;
+        call([](WordApplicationEvents* e) { e->Quit(); });
+        break;
+    }
 }
 
 void SelectionListener::selectionChanged(const css::lang::EventObject&) {
@@ -203,6 +233,81 @@ void DecliningInteractionHandler::handle(const Reference<css::task::XInteraction
         disapprove->select();
     else if (approve.is() && continuations.getLength() == 1)
         approve->select(); // a notice, nothing to decide: the load goes on
+}
+
+void DocumentListeners::attach(const std::shared_ptr<EventGate>& gate, const OfficeLink& link,
+                               const Reference<css::view::XSelectionSupplier>& selection,
+                               const Reference<css::awt::XWindow>& window) {
+    const auto model = link.model;
+    selectionListener_ = new SelectionListener(gate);
+    selection->addSelectionChangeListener(selectionListener_);
+    modifyListener_ = new ModifyListener(gate);
+    Reference<css::util::XModifyBroadcaster>(model, UNO_QUERY_THROW)
+        ->addModifyListener(modifyListener_);
+    closeVeto_ = new CloseVeto(gate);
+    Reference<css::util::XCloseBroadcaster>(model, UNO_QUERY_THROW)->addCloseListener(closeVeto_);
+    Reference<css::util::XCloseBroadcaster>(link.frame, UNO_QUERY_THROW)
+        ->addCloseListener(closeVeto_);
+    terminateVeto_ = new TerminateVeto(gate);
+    link.desktop->addTerminateListener(terminateVeto_);
+    interceptor_ = new CommandInterceptor(gate);
+    Reference<css::frame::XDispatchProviderInterception>(link.frame, UNO_QUERY_THROW)
+        ->registerDispatchProviderInterceptor(interceptor_);
+    if (const Reference<css::awt::XTopWindow> top{window, UNO_QUERY}; top.is()) {
+        activationListener_ = new ActivationListener(gate);
+        top->addTopWindowListener(activationListener_);
+    }
+}
+
+void DocumentListeners::detach(const OfficeLink& link,
+                               const Reference<css::view::XSelectionSupplier>& selection,
+                               const Reference<css::awt::XWindow>& window) {
+    std::exception_ptr failure;
+    const auto attempt = [&](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    if (activationListener_.is())
+        attempt([&] {
+            Reference<css::awt::XTopWindow>(window, UNO_QUERY_THROW)
+                ->removeTopWindowListener(activationListener_);
+        });
+    if (interceptor_.is())
+        attempt([&] {
+            Reference<css::frame::XDispatchProviderInterception>(link.frame, UNO_QUERY_THROW)
+                ->releaseDispatchProviderInterceptor(interceptor_);
+        });
+    if (terminateVeto_.is())
+        attempt([&] { link.desktop->removeTerminateListener(terminateVeto_); });
+    if (closeVeto_.is()) {
+        attempt([&] {
+            Reference<css::util::XCloseBroadcaster>(link.frame, UNO_QUERY_THROW)
+                ->removeCloseListener(closeVeto_);
+        });
+        attempt([&] {
+            Reference<css::util::XCloseBroadcaster>(link.model, UNO_QUERY_THROW)
+                ->removeCloseListener(closeVeto_);
+        });
+    }
+    if (modifyListener_.is())
+        attempt([&] {
+            Reference<css::util::XModifyBroadcaster>(link.model, UNO_QUERY_THROW)
+                ->removeModifyListener(modifyListener_);
+        });
+    if (selectionListener_.is())
+        attempt([&] { selection->removeSelectionChangeListener(selectionListener_); });
+    activationListener_.clear();
+    interceptor_.clear();
+    terminateVeto_.clear();
+    closeVeto_.clear();
+    modifyListener_.clear();
+    selectionListener_.clear();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace verbalux::office

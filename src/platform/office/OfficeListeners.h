@@ -3,11 +3,16 @@
 // terminate vetoes, command interception. The office calls these on a UNO
 // bridge thread for the user's actions, and nested inside our own call (on the
 // GUI thread) for what our calls cause. They never wait for the GUI thread
-// (that deadlocks while the GUI thread is inside a call): they post.
+// (that deadlocks while the GUI thread is inside a call): they post. On the
+// GUI thread the posted events reach the program's handlers (HandlerRelay).
 
+#include "platform/WordApplication.h"
+#include "platform/office/CallWatchdog.h"
+#include "platform/office/OfficeLink.h"
 #include "platform/office/Uno.h"
 
 #include <com/sun/star/awt/XTopWindowListener.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/frame/XDispatch.hpp>
 #include <com/sun/star/frame/XDispatchProviderInterceptor.hpp>
 #include <com/sun/star/frame/XInterceptorInfo.hpp>
@@ -16,12 +21,14 @@
 #include <com/sun/star/util/XCloseListener.hpp>
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 
 #include <QObject>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,6 +70,37 @@ private:
     std::mutex mutex_;
     QObject* context_;
     std::function<void(OfficeEvent)> deliver_;
+};
+
+// Hands the office's events to the program's handlers, on the GUI thread.
+class HandlerRelay {
+public:
+    void subscribe(WordApplicationEvents* events) { events_ = events; }
+    bool subscribed() const { return events_ != nullptr; }
+    // The running call is not timed while a handler runs.
+    void setWatchdog(CallWatchdog* watchdog) { watchdog_ = watchdog; }
+    // The program ends the office: no Quit event.
+    void quitting() { quitting_ = true; }
+
+    template <class F> void call(F&& f) {
+        // A handler's failure cannot travel through the event loop; the
+        // program's handlers report their own. Their time is not the office's.
+        const CallWatchdog::Pause pause(watchdog_);
+        try {
+            if (events_)
+                f(events_);
+        } catch (const std::exception&) {
+        }
+    }
+    // Every event but the user's selection, which is checked first; the
+    // office's end is told once.
+    void deliver(OfficeEvent event);
+
+private:
+    WordApplicationEvents* events_ = nullptr;
+    CallWatchdog* watchdog_ = nullptr;
+    bool endTold_ = false; // the Quit event was raised
+    bool quitting_ = false;
 };
 
 class SelectionListener : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {
@@ -158,6 +196,28 @@ private:
     std::mutex mutex_;
     Reference<css::frame::XDispatchProvider> slave_;
     Reference<css::frame::XDispatchProvider> master_;
+};
+
+// The listeners of the open document, registered together and removed
+// before it closes.
+class DocumentListeners {
+public:
+    // `link` holds the document; `window` is its frame's container window.
+    void attach(const std::shared_ptr<EventGate>& gate, const OfficeLink& link,
+                const Reference<css::view::XSelectionSupplier>& selection,
+                const Reference<css::awt::XWindow>& window);
+    // Removes every listener; the first failure is rethrown after the others
+    // were tried.
+    void detach(const OfficeLink& link, const Reference<css::view::XSelectionSupplier>& selection,
+                const Reference<css::awt::XWindow>& window);
+
+private:
+    Reference<css::view::XSelectionChangeListener> selectionListener_;
+    Reference<css::util::XModifyListener> modifyListener_;
+    Reference<css::util::XCloseListener> closeVeto_;
+    Reference<css::frame::XTerminateListener> terminateVeto_;
+    Reference<css::awt::XTopWindowListener> activationListener_;
+    Reference<css::frame::XDispatchProviderInterceptor> interceptor_;
 };
 
 } // namespace verbalux::office
