@@ -181,9 +181,9 @@ int main(int argc, char** argv) {
     std::printf("document: %d pages, %d characters\n", int(pages),
                 int(word->rangeText({0, 1 << 30}).size()));
 
-    const auto key = [&](uint16_t k, uint8_t mods) {
+    const auto key = [&](WordCommand command) {
         const int before = events.selections;
-        word->sendKeyStroke(k, mods, true);
+        word->perform(command);
         waitFor([&] { return events.selections > before; });
     };
 
@@ -194,16 +194,16 @@ int main(int argc, char** argv) {
         const int32_t from = part == 0 ? 0 : word->rangeText({0, 1 << 30}).size() * 2 / 3;
         word->setSelectionStart(from);
         word->setSelectionEnd(from);
-        key(vk::Home, 0);
+        key(WordCommand::GoToLineStart);
         for (int i = 0; i < steps / 2; ++i) {
             t.restart();
-            key(vk::End, keymod::Shift);
+            key(WordCommand::SelectToLineEnd);
             const WordRange r{word->selectionStart(), word->selectionEnd()};
             const QString text = word->selectionText();
             if (r.end - r.start > 2 && !text.trimmed().isEmpty())
                 word->setHighlightColorIndex(word->selectionRange(), 7);
-            key(vk::Down, 0);
-            key(vk::Home, 0);
+            key(WordCommand::GoToNextLine);
+            key(WordCommand::GoToLineStart);
             stepMs.push_back(msSince(t));
             if (r.end - r.start > 2)
                 lines.push_back(r);
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
         // caret on the next line once the keys after the capture have run.
         waitFor([&] {
             return bar.syncRows().size() > rows &&
-                   bar.WordApp->selectionStart() > bar.WS.LastSyncStart;
+                   bar.WordApp->selectionStart() > bar.WS.Capture.lastCaptured.start;
         });
         // A press on an empty line records nothing: it only moves the caret on.
         if (bar.syncRows().size() > rows)

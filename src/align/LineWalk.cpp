@@ -1,5 +1,7 @@
 #include "align/LineWalk.h"
 
+#include "sync/Capture.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -9,7 +11,7 @@ namespace verbalux::align {
 
 namespace {
 
-// How long one key may take to be reported before the word processor is
+// How long one command may take to be reported before the word processor is
 // taken for stuck.
 constexpr int kReportTimeoutMs = 30000;
 
@@ -34,9 +36,9 @@ public:
         }
     }
 
-    void key(uint16_t code, uint8_t modifiers) {
+    void perform(WordCommand command) {
         const int before = reports_;
-        word_.sendKeyStroke(code, modifiers, true);
+        word_.perform(command);
         awaitReport(before);
     }
 
@@ -57,15 +59,6 @@ private:
     int reports_ = 0;
     bool waiting_ = false;
 };
-
-QString TrimControls(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from).unicode() <= 0x20)
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= 0x20)
-        --to;
-    return text.mid(from, to - from);
-}
 
 } // namespace
 
@@ -89,18 +82,28 @@ std::vector<DisplayLine> WalkDisplayLines(WordApplication& word,
     word.setSelectionEnd(0);
     walker.awaitReport(before);
     int32_t lineStart = word.selectionStart();
+    // Each line is taken as "Sincronizza" takes it; the caret goes on to the
+    // next line whether it was a row or not.
+    CaptureState capture;
     for (;;) {
-        walker.key(vk::End, keymod::Shift);
+        walker.perform(WordCommand::SelectToLineEnd);
         const WordRange range = word.selectionRange();
         const QString text = word.selectionText();
-        // As the capture: no text, or two characters at most, is no row.
-        if (!TrimControls(text).isEmpty() && range.end - range.start > 2 &&
-            (lines.empty() || lines.back().start != range.start))
+        capture.requested = true;
+        const CaptureDecision line =
+            DecideCapture(capture,
+                          {range, text, word.selectionInMainStory(),
+                           [&word, range] {
+                               return word.rangeText({range.start, range.start + 4096});
+                           }},
+                          false);
+        capture = line.next;
+        if (line.capture)
             lines.push_back({range.start, range.end, text});
         if (progress && !progress(lines.size()))
             throw Cancelled();
-        walker.key(vk::Down, 0);
-        walker.key(vk::Home, 0);
+        walker.perform(WordCommand::GoToNextLine);
+        walker.perform(WordCommand::GoToLineStart);
         const int32_t next = word.selectionStart();
         if (next <= lineStart)
             break; // the last line: Down did not move

@@ -1,7 +1,7 @@
 #pragma once
 // The display lines of the transcript open in the word processor, found with
-// the very keys the sync capture uses: Shift+End selects the rest of a line,
-// Down then Home go to the start of the next. Rows made from these lines are
+// the very commands and rules the sync capture uses: the line selected to its
+// end, then the next line's start. Rows made from these lines are
 // interchangeable with rows a person captures.
 
 #include "align/Aligner.h"

@@ -239,7 +239,7 @@ public:
     void OpenFailed(const QString& path, bool video, const QString& engineError);
     void ShowOpenedAudio();
     void DisconnectWord();
-    void SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended);
+    void SendToWord(const std::vector<WordCommand>& commands);
     void WordApplicationEventsDocumentOpen();
     bool WordApplicationEventsDocumentBeforeClose();
     bool WordApplicationEventsDocumentBeforeSave();
@@ -353,8 +353,6 @@ private:
     // Without a parent: the bar's colours stay on the bar.
     std::unique_ptr<QDialog> frmImpostazioni_;
     bool terminated_ = false;
-    // The selection of the previous selection report.
-    WordRange lastReport_{-1, -1};
     // The user was told that the linked word processor is gone.
     bool wordEnded_ = false;
     SyncRowModel syncRows_;

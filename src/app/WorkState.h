@@ -5,6 +5,7 @@
 #include "core/MediaFiles.h"
 #include "platform/AudioPlayer.h"
 #include "platform/WordApplication.h"
+#include "sync/Capture.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -53,9 +54,8 @@ struct WorkState {
     bool FirstActivation = true;
     int32_t SelStart = 0;
     int32_t SelEnd = 0;
-    int32_t LastSyncStart = 1;
-    int32_t LastSyncEnd = 1;
-    bool SyncRequested = false;
+    // The sync request, the line captured last and the report before.
+    CaptureState Capture;
     bool CursorIndicatorActive = false;
     std::optional<WordRange> LastHighlight;
     QString DocumentPath;

@@ -78,11 +78,11 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
             });
         } catch (...) {
             WordApp->subscribe(this);
-            lastReport_ = {-1, -1};
+            WS.Capture.lastReport = {-1, -1};
             throw;
         }
         WordApp->subscribe(this);
-        lastReport_ = {-1, -1};
+        WS.Capture.lastReport = {-1, -1};
         rows = align::AlignRecording(
             WS.CurrentMediaPath, lines, [&](align::AlignStage stage, double f) {
                 progress.setLabelText(

@@ -211,8 +211,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
             w_.FormShape->close();
         if (WordApp)
             WordApp->bringToFront(WS.WordWindow);
-        SendKeyStroke(vk::Down, 0, true);
-        SendKeyStroke(vk::Home, 0, true);
+        SendToWord({WordCommand::GoToNextLine, WordCommand::GoToLineStart});
     } else {
         mnuVisIndicatoreCursoreTesto->setEnabled(false);
         BtnSinc->setEnabled(false);

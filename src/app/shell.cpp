@@ -555,9 +555,8 @@ void TfrmMain::FormCreate() {
     WS.MediaFiles.clear();
     WS.SelStart = 0;
     WS.SelEnd = 0;
-    WS.LastSyncStart = 1;
-    WS.LastSyncEnd = 1;
-    WS.SyncRequested = false;
+    WS.Capture.lastCaptured = {1, 1};
+    WS.Capture.requested = false;
     WS.CursorIndicatorActive = false;
     syncRows_.clear();
     WS.MediaKind.clear();

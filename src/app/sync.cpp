@@ -6,7 +6,6 @@
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitShape.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
@@ -16,17 +15,6 @@ namespace verbalux {
 namespace {
 
 const QString kIndent(16, QLatin1Char(' '));
-
-// Leading and trailing characters up to U+0020 removed.
-QString TrimControls(const QString& text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= 0x20)
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= 0x20)
-        --to;
-    return text.mid(from, to - from);
-}
 
 // A saved row's text in the document, for the review.
 QString SavedRowText(WordApplication* word, const SyncRecord& record) {
@@ -70,11 +58,11 @@ QString CleanRowText(QString text, uint8_t width) {
 }
 
 void TfrmMain::BtnSincClick() {
-    WS.SyncRequested = true;
+    WS.Capture.requested = true;
     WS.SyncArmed = true;
     if (WordApp)
         WordApp->bringToFront(WS.WordWindow);
-    SendKeyStroke(vk::End, keymod::Shift, true);
+    SendToWord({WordCommand::SelectToLineEnd});
     if (!WS.PointerFree)
         LockPointerOnSync();
 }
@@ -84,93 +72,62 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         return;
     WS.SelStart = WordApp->selectionStart();
     WS.SelEnd = WordApp->selectionEnd();
-    // The word processor reports after every key, even when the caret did not
-    // move: an insertion point reported twice in the same place is at rest.
-    const bool atRest =
-        WS.SelStart == WS.SelEnd && lastReport_ == WordRange{WS.SelStart, WS.SelEnd};
-    lastReport_ = {WS.SelStart, WS.SelEnd};
-    const QString selected = WordApp->selectionText();
-    const QByteArray text = QStringToAnsi(TrimControls(selected));
-    bool emptyLine = text.isEmpty();
-    if (emptyLine && WS.SelStart == WS.SelEnd &&
-        (selected == QStringLiteral(" ") || selected == QStringLiteral("\t"))) {
-        // An insertion point reads the character after it: before a space or
-        // a tab (or a picture ahead of one) the line is empty only when
-        // nothing else follows in its paragraph.
-        const QString rest = WordApp->rangeText({WS.SelStart, WS.SelStart + 4096});
-        static const QRegularExpression lineEnd(QStringLiteral("[\\n\\r\\v\\f\\x07]"));
-        emptyLine = TrimControls(rest.left(rest.indexOf(lineEnd))).isEmpty();
-    }
-    if (emptyLine) {
-        // An empty line is skipped; at the end of the document the caret stays
-        // where it is, and asking again would go on for ever.
-        if (!atRest) {
-            SendKeyStroke(vk::Down, 0, true);
-            SendKeyStroke(vk::Home, 0, true);
-        }
-        return;
-    }
-    // Only the main text is synced: a line in a header, a footer or a
-    // footnote records nothing, and the caret goes on as after a capture.
-    if (!WordApp->selectionInMainStory()) {
-        if (WS.SyncRequested) {
-            WS.SyncRequested = false;
-            SendKeyStroke(vk::Down, 0, true);
-            SendKeyStroke(vk::Home, 0, true);
-        }
-        return;
-    }
-    if ((WS.LastSyncStart == WS.SelStart && WS.LastSyncEnd == WS.SelEnd) ||
-        WS.SelEnd - WS.SelStart <= 2)
-        WS.SyncRequested = false;
-    if (WS.CursorIndicatorActive) {
+    const int32_t at = WS.SelStart;
+    const SelectionReport report{
+        {WS.SelStart, WS.SelEnd},
+        WordApp->selectionText(),
+        WordApp->selectionInMainStory(),
+        [this, at] {
+            return WordApp->rangeText({at, at + 4096});
+        },
+    };
+    const CaptureDecision decision = DecideCapture(WS.Capture, report, WS.CursorIndicatorActive);
+    // The line captured counts as such once it is on disk and highlighted: a
+    // capture that failed may be repeated on the same line.
+    WS.Capture = {decision.next.requested, WS.Capture.lastCaptured, decision.next.lastReport};
+    if (decision.placeIndicator) {
         // Where the word processor cannot tell (nothing on screen), the
         // indicator keeps its place.
         const WordRect rect = WordApp->rangeScreenRect(WordApp->selectionRange());
         if (w_.FormShape && rect.height > 0)
             w_.FormShape->move(rect.left - 40, rect.top);
-        if (!atRest)
-            SendKeyStroke(vk::Home, 0, true);
         if (w_.FormShape)
             w_.FormShape->show();
     }
-    if (!WS.SyncRequested)
-        return;
-    WS.SyncRequested = false;
     QString warning;
-    // A row joins the rows held only once it is on disk, after every row the file
-    // holds; the review lists it with the text selected.
-    auto record = [this](int64_t position, const QString& text) {
-        TakeInOutsideRows();
-        captureText_ = text;
-        const auto done = qScopeGuard([this] { captureText_.reset(); });
-        syncRows_.append(WS.SyncFilePath, {position, WS.SelStart, WS.SelEnd});
-    };
-    if (WS.MediaKind == kSoloAudio) {
-        if (WS.MediaOpen) {
-            record(ReactionAdjusted(SliderPosition->value()),
-                   CleanRowText(WordApp->selectionText(), 1));
-        } else {
-            warning = QStringLiteral("Attenzione! Flusso Audio Non Attivo.");
+    if (decision.capture) {
+        const WordRange span = *decision.capture;
+        // A row joins the rows held only once it is on disk, after every row
+        // the file holds; the review lists it with the text selected.
+        auto record = [this, span](int64_t position, const QString& text) {
+            TakeInOutsideRows();
+            captureText_ = text;
+            const auto done = qScopeGuard([this] { captureText_.reset(); });
+            syncRows_.append(WS.SyncFilePath, {position, span.start, span.end});
+        };
+        if (WS.MediaKind == kSoloAudio) {
+            if (WS.MediaOpen) {
+                record(ReactionAdjusted(SliderPosition->value()), CleanRowText(report.text, 1));
+            } else {
+                warning = QStringLiteral("Attenzione! Flusso Audio Non Attivo.");
+            }
+        } else if (WS.MediaKind == kAudioVideo) {
+            VideoGraph* graph = Graph();
+            if (graph && graph->state() == GraphState::Running) {
+                record(graph->hasSeeking() ? ReactionAdjusted(graph->currentPosition()) : 0,
+                       report.text);
+            } else {
+                warning = QStringLiteral("Attenzione! Flusso Video Non Attivo.");
+            }
         }
-    } else if (WS.MediaKind == kAudioVideo) {
-        VideoGraph* graph = Graph();
-        if (graph && graph->state() == GraphState::Running) {
-            record(graph->hasSeeking() ? ReactionAdjusted(graph->currentPosition()) : 0,
-                   WordApp->selectionText());
-        } else {
-            warning = QStringLiteral("Attenzione! Flusso Video Non Attivo.");
-        }
+        WS.LastHighlight = span;
+        WordApp->setHighlightColorIndex(span, 7);
     }
-    const WordRange span = WordApp->selectionRange();
-    WS.LastHighlight = WordApp->selectionRange();
-    WordApp->setHighlightColorIndex(span, 7);
-    SendKeyStroke(vk::Down, 0, true);
-    SendKeyStroke(vk::Home, 0, true);
-    WS.LastSyncStart = WS.SelStart;
-    WS.LastSyncEnd = WS.SelEnd;
-    // A message box runs its own event loop, in which the keys above and their
-    // reports run: it comes once the line is highlighted and the report done.
+    WS.Capture.lastCaptured = decision.next.lastCaptured;
+    SendToWord(decision.moves);
+    // A message box runs its own event loop, in which the commands above and
+    // their reports run: it comes once the line is highlighted and the report
+    // done.
     if (!warning.isEmpty())
         dialogs().message(this, warning, QStringLiteral("Verbalux"), MsgIcon::None);
 }
@@ -243,8 +200,7 @@ void TfrmMain::btnCaricaRigheClick() {
     if (WS.CursorIndicatorOn)
         WS.CursorIndicatorActive = true;
     WordApp->bringToFront(WS.WordWindow);
-    SendKeyStroke(vk::Right, 0, true);
-    SendKeyStroke(vk::Home, 0, true);
+    SendToWord({WordCommand::MoveRight, WordCommand::GoToLineStart});
     if (rows.isEmpty())
         return;
     const int64_t last = rows.last().position;
@@ -259,7 +215,7 @@ void TfrmMain::btnCancellaRigaEvidenziataClick() {
     if (!WordApp)
         return;
     WordApp->bringToFront(WS.WordWindow);
-    SendKeyStroke(vk::Z, keymod::Ctrl, false);
+    SendToWord({WordCommand::UndoLastEdit});
 }
 
 void TfrmMain::btnCtrlRigheClick() {

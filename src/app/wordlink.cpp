@@ -28,7 +28,7 @@ bool TfrmMain::ConnectWord() {
         if (!platform_.createWordApplication)
             throw WordError("no word processor");
         WordApp = platform_.createWordApplication();
-        lastReport_ = {-1, -1};
+        WS.Capture.lastReport = {-1, -1};
         if (!WordApp)
             throw WordError("no word processor");
         WordApp->subscribe(this);
@@ -91,7 +91,7 @@ void TfrmMain::WordApplicationEventsQuit() {
     // Nothing to sync with until the recording is opened again ("Sincronizza"
     // and the indicator come back with the document, the row buttons with the
     // next link).
-    WS.SyncRequested = false;
+    WS.Capture.requested = false;
     BtnSinc->setEnabled(false);
     for (QToolButton* b : {btnCaricaRighe, btnCancellaRigaEvidenziata, btnCtrlRighe})
         b->setEnabled(false);
@@ -111,9 +111,11 @@ void TfrmMain::WordApplicationEventsQuit() {
         QStringLiteral("Verbalux - Documento Chiuso"), MsgIcon::Warning);
 }
 
-void TfrmMain::SendKeyStroke(uint16_t key, uint8_t modifiers, bool extended) {
-    if (WordApp)
-        WordApp->sendKeyStroke(key, modifiers, extended);
+void TfrmMain::SendToWord(const std::vector<WordCommand>& commands) {
+    if (!WordApp)
+        return;
+    for (const WordCommand command : commands)
+        WordApp->perform(command);
 }
 
 void TfrmMain::WordApplicationEventsDocumentOpen() {

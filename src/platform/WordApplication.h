@@ -48,21 +48,16 @@ struct WordRect {
 // Opaque handle of the word processor's main window; 0 for none.
 using WordWindowHandle = uint64_t;
 
-// Windows virtual-key codes used with SendKeyStroke.
-namespace vk {
-inline constexpr uint16_t End = 0x23;
-inline constexpr uint16_t Home = 0x24;
-inline constexpr uint16_t Right = 0x27;
-inline constexpr uint16_t Down = 0x28;
-inline constexpr uint16_t Z = 0x5A;
-} // namespace vk
-
-// Modifier bits of SendKeyStroke.
-namespace keymod {
-inline constexpr uint8_t Shift = 1;
-inline constexpr uint8_t Alt = 2;
-inline constexpr uint8_t Ctrl = 4;
-} // namespace keymod
+// What the program asks of the word processor, named by what the user's key
+// would mean (Word's key in brackets).
+enum class WordCommand {
+    SelectToLineEnd, // (Shift+End) the caret's line selected from the caret on
+    GoToNextLine,    // (Down) the line below; on the last line the caret stays
+    GoToLineStart,   // (Home)
+    MoveRight,       // (Right) a selection collapses to its end, a caret moves
+                     // one character on
+    UndoLastEdit,    // (Ctrl+Z) the last edit (a highlight) undone and selected
+};
 
 // The handlers the program subscribes. Called on the GUI thread.
 class WordApplicationEvents {
@@ -120,9 +115,36 @@ public:
     // The main window, once a document is open.
     virtual WordWindowHandle mainWindow() = 0;
     virtual void bringToFront(WordWindowHandle window) = 0;
-    // A key press (Windows virtual-key code, keymod bits); takes effect after the
-    // running handler has returned, and is followed by one selection report.
-    virtual void sendKeyStroke(uint16_t key, uint8_t modifiers, bool extended) = 0;
+
+    // The commands of WordCommand. Each takes effect after the running
+    // handler has returned, as the user's key would, and is followed by one
+    // selection report (even when nothing moved). They never fail: a command
+    // to a word processor that has gone does nothing.
+    virtual void selectToLineEnd() = 0;
+    virtual void goToNextLine() = 0;
+    virtual void goToLineStart() = 0;
+    virtual void moveRight() = 0;
+    virtual void undoLastEdit() = 0;
+
+    void perform(WordCommand command) {
+        switch (command) {
+        case WordCommand::SelectToLineEnd:
+            selectToLineEnd();
+            break;
+        case WordCommand::GoToNextLine:
+            goToNextLine();
+            break;
+        case WordCommand::GoToLineStart:
+            goToLineStart();
+            break;
+        case WordCommand::MoveRight:
+            moveRight();
+            break;
+        case WordCommand::UndoLastEdit:
+            undoLastEdit();
+            break;
+        }
+    }
 };
 
 } // namespace verbalux

@@ -184,13 +184,13 @@ TEST_F(Menu, IndicatorFollowsTheSelectionOnlyWhileActive) {
     m.WindowSelectionChange();
     EXPECT_EQ(w.FormShape->pos(), QPoint(100 - 40, 220));
     EXPECT_TRUE(w.FormShape->isVisible());
-    ASSERT_FALSE(word->pendingKeys.empty());
-    EXPECT_EQ(std::get<0>(word->pendingKeys.back()), vk::Home);
+    ASSERT_FALSE(word->pendingCommands.empty());
+    EXPECT_EQ(word->pendingCommands.back(), WordCommand::GoToLineStart);
 
     // The reports after that Home come to rest instead of asking for ever.
     FakeWord::flushKeys(*word);
     EXPECT_EQ(word->selStart, 4);
-    EXPECT_TRUE(word->pendingKeys.empty());
+    EXPECT_TRUE(word->pendingCommands.empty());
 
     m.WindowDeactivate();
     EXPECT_FALSE(w.FormShape->isVisible());

@@ -109,9 +109,8 @@ TEST_F(Opening, AudioWithEveryCompanion) {
     EXPECT_TRUE(m.BtnSinc->isEnabled());
     EXPECT_TRUE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
     EXPECT_TRUE(word->calls.contains(QStringLiteral("bringToFront")));
-    ASSERT_EQ(word->pendingKeys.size(), 2u);
-    EXPECT_EQ(std::get<0>(word->pendingKeys[0]), vk::Down);
-    EXPECT_EQ(std::get<0>(word->pendingKeys[1]), vk::Home);
+    EXPECT_EQ(word->pendingCommands,
+              (std::deque{WordCommand::GoToNextLine, WordCommand::GoToLineStart}));
     FakeWord::flushKeys(*word);
     EXPECT_EQ(word->selStart, 9); // the start of the next line
 }

@@ -292,7 +292,7 @@ TEST_F(Quick, GlobalKeysAreGrabbedAtStartAndGivenBackAtClose) {
     EXPECT_EQ(m.mnuPiuVeloce->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+V")));
     // Without a document "Sincronizza" is off: its key does nothing either.
     key("Ctrl+Alt+S");
-    EXPECT_FALSE(m.WS.SyncRequested);
+    EXPECT_FALSE(m.WS.Capture.requested);
     m.mnuEsceClick();
     EXPECT_EQ(fake.hotKeys, nullptr);
 }

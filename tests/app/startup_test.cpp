@@ -54,8 +54,8 @@ TEST_F(Startup, WorkRecordStartsAtItsDefaults) {
     EXPECT_EQ(m.WS.Volume, 127);
     EXPECT_EQ(m.tbVolume->value(), 127);
     EXPECT_TRUE(m.WS.PointerFree);
-    EXPECT_EQ(m.WS.LastSyncStart, 1);
-    EXPECT_EQ(m.WS.LastSyncEnd, 1);
+    EXPECT_EQ(m.WS.Capture.lastCaptured.start, 1);
+    EXPECT_EQ(m.WS.Capture.lastCaptured.end, 1);
     EXPECT_EQ(m.WS.SelStart, 0);
     EXPECT_EQ(m.WS.SelEnd, 0);
     EXPECT_TRUE(m.WS.FirstActivation);

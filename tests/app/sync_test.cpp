@@ -132,10 +132,10 @@ TEST_F(Sync, CaptureRecordsHighlightsAndMovesToTheNextLine) {
     EXPECT_EQ(reviewRows(), QStringList{QStringLiteral("prima riga di testo")});
     EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}}));
     EXPECT_EQ(m.WS.LastHighlight, (WordRange{7, 26}));
-    EXPECT_EQ(m.WS.LastSyncStart, 7);
-    EXPECT_EQ(m.WS.LastSyncEnd, 26);
+    EXPECT_EQ(m.WS.Capture.lastCaptured.start, 7);
+    EXPECT_EQ(m.WS.Capture.lastCaptured.end, 26);
     EXPECT_TRUE(m.WS.SyncArmed);
-    EXPECT_FALSE(m.WS.SyncRequested);
+    EXPECT_FALSE(m.WS.Capture.requested);
     EXPECT_EQ(word->selStart, 28); // the empty line was skipped
 
     fake.audio->advance(2000);
@@ -169,7 +169,7 @@ TEST_F(Sync, LinesOutsideTheMainTextRecordNothingAndTheCaretGoesOn) {
     EXPECT_TRUE(fileRows().isEmpty());
     EXPECT_TRUE(m.syncRows().isEmpty());
     EXPECT_TRUE(word->highlights.empty());
-    EXPECT_FALSE(m.WS.SyncRequested);
+    EXPECT_FALSE(m.WS.Capture.requested);
     EXPECT_FALSE(word->outsideMainStory);
     EXPECT_EQ(word->selStart, 28) << "on to the next line with text";
 
@@ -187,14 +187,14 @@ TEST_F(Sync, EmptyLinesAreSkippedUpToTheEndOfTheDocument) {
     EXPECT_EQ(word->selStart, 28);
     EXPECT_TRUE(fileRows().isEmpty());
     // The report on the next line has no selection, which drops the request.
-    EXPECT_FALSE(m.WS.SyncRequested);
+    EXPECT_FALSE(m.WS.Capture.requested);
 
     // A document ending in empty lines: the caret stops there.
     word->text = QStringLiteral("riga\n\n");
     caretAt(6);
     press();
     EXPECT_EQ(word->selStart, 6);
-    EXPECT_TRUE(word->pendingKeys.empty());
+    EXPECT_TRUE(word->pendingCommands.empty());
 }
 
 // The caret at a line's start reads the character after it: a line that

@@ -1,7 +1,7 @@
 #pragma once
 // What the bar relies on from its word processor, held by every
 // WordApplication the tests use: the in-memory fake of the app tests and the
-// real office. One transcript, one table of moves (the keys, selections and
+// real office. One transcript, one table of moves (the commands, selections and
 // highlights the capture uses), one expected report for each. A backend is
 // instantiated in its own test binary:
 //
@@ -10,7 +10,7 @@
 // where SomeBackend (default-constructible, made once per test suite) gives:
 //   WordApplication& word();          the transcript open in it
 //   void settle(std::function<bool()> reported);
-//                                     lets the keys sent and the selection
+//                                     lets the commands sent and the selection
 //                                     reports they owe run (reported() holds
 //                                     once they came)
 //   void caretInto(contract::Side);   the caret at the start of the page's
@@ -109,28 +109,27 @@ inline WordRange caretAt(int32_t at) {
 }
 
 struct Step {
-    enum Kind { Key, SetStart, SetEnd, Highlight } kind;
-    uint16_t key = 0;
-    uint8_t modifiers = 0;
+    enum Kind { Command, SetStart, SetEnd, Highlight } kind;
+    WordCommand command = WordCommand::GoToLineStart;
     int32_t offset = 0;
     WordRange range;
 };
-inline Step key(uint16_t k, uint8_t modifiers = 0) {
-    return {Step::Key, k, modifiers};
+inline Step command(WordCommand c) {
+    return {Step::Command, c};
 }
-inline const Step kShiftEnd = key(vk::End, keymod::Shift);
-inline const Step kDown = key(vk::Down);
-inline const Step kHome = key(vk::Home);
-inline const Step kRight = key(vk::Right);
-inline const Step kUndo = key(vk::Z, keymod::Ctrl);
+inline const Step kSelectToLineEnd = command(WordCommand::SelectToLineEnd);
+inline const Step kNextLine = command(WordCommand::GoToNextLine);
+inline const Step kLineStart = command(WordCommand::GoToLineStart);
+inline const Step kMoveRight = command(WordCommand::MoveRight);
+inline const Step kUndo = command(WordCommand::UndoLastEdit);
 inline Step setStart(int32_t offset) {
-    return {Step::SetStart, 0, 0, offset};
+    return {Step::SetStart, {}, offset};
 }
 inline Step setEnd(int32_t offset) {
-    return {Step::SetEnd, 0, 0, offset};
+    return {Step::SetEnd, {}, offset};
 }
 inline Step highlight(WordRange range) {
-    return {Step::Highlight, 0, 0, 0, range};
+    return {Step::Highlight, {}, 0, range};
 }
 
 // Where a case starts: a selection of the main text, or the caret at the
@@ -176,109 +175,113 @@ inline std::vector<Case> Cases() {
     const WordRange lastLine = lineRange(kLast);
     const WordRange cells = {startOf(kA1), endOf(kB2)};
     return {
-        // Shift+End, as "Sincronizza" selects the line under the caret.
-        {"ShiftEndSelectsToTheLineEnd",
+        // The line under the caret selected, as "Sincronizza" does.
+        {"SelectToLineEndSelectsToTheLineEnd",
          selection(caretAt(startOf(kOpening))),
-         {kShiftEnd},
+         {kSelectToLineEnd},
          lineRange(kOpening),
          textOf(kOpening)},
-        {"ShiftEndFromMidLineSelectsTheRest",
+        {"SelectToLineEndFromMidLineSelectsTheRest",
          selection(caretAt(mid)),
-         {kShiftEnd},
+         {kSelectToLineEnd},
          {mid, endOf(kBudget)},
          textOf(kBudget).mid(10)},
-        {"ShiftEndOnAnEmptyLineSelectsNothing",
+        {"SelectToLineEndOnAnEmptyLineSelectsNothing",
          selection(caretAt(startOf(kEmpty1))),
-         {kShiftEnd},
+         {kSelectToLineEnd},
          caretAt(startOf(kEmpty1)),
          QStringLiteral("\n")},
-        {"ShiftEndAtALinesEndSelectsNothing",
+        {"SelectToLineEndAtALinesEndSelectsNothing",
          selection(caretAt(endOf(kOpening))),
-         {kShiftEnd},
+         {kSelectToLineEnd},
          caretAt(endOf(kOpening)),
          QStringLiteral("\n")},
-        {"ShiftEndAtTheDocumentsEndSelectsNothing",
+        {"SelectToLineEndAtTheDocumentsEndSelectsNothing",
          selection(caretAt(textEnd())),
-         {kShiftEnd},
+         {kSelectToLineEnd},
          caretAt(textEnd()),
          QString()},
-        {"ShiftEndInACellStopsAtTheCellsEnd",
+        {"SelectToLineEndInACellStopsAtTheCellsEnd",
          selection(caretAt(startOf(kA1))),
-         {kShiftEnd},
+         {kSelectToLineEnd},
          lineRange(kA1),
          textOf(kA1)},
-        // Down and Home, as the caret goes on after a capture.
-        {"DownHomeFromASelectedLineGoesToTheNextLine",
+        // The next line, then its start, as the caret goes on after a capture.
+        {"NextLineStartFromASelectedLineGoesToTheNextLine",
          selection(lineRange(kOpening)),
-         {kDown, kHome},
+         {kNextLine, kLineStart},
          caretAt(startOf(kEmpty1)),
          QStringLiteral("\n")},
-        {"DownHomeFromMidLineGoesToTheNextLinesStart",
+        {"NextLineStartFromMidLineGoesToTheNextLinesStart",
          selection(caretAt(mid)),
-         {kDown, kHome},
+         {kNextLine, kLineStart},
          caretAt(startOf(kEmpty2)),
          QStringLiteral("\n")},
-        {"DownHomeCrossesEmptyLinesOneByOne",
+        {"NextLineStartCrossesEmptyLinesOneByOne",
          selection(caretAt(startOf(kEmpty2))),
-         {kDown, kHome, kDown, kHome},
+         {kNextLine, kLineStart, kNextLine, kLineStart},
          caretAt(startOf(kRequest)),
          after(startOf(kRequest))},
-        {"HomeAtTheDocumentsStartStaysThere", selection(caretAt(0)), {kHome}, caretAt(0), after(0)},
-        {"HomeFromMidLineGoesToTheLineStart",
+        {"LineStartAtTheDocumentsStartStaysThere",
+         selection(caretAt(0)),
+         {kLineStart},
+         caretAt(0),
+         after(0)},
+        {"LineStartFromMidLineGoesToTheLineStart",
          selection(caretAt(mid)),
-         {kHome},
+         {kLineStart},
          caretAt(startOf(kBudget)),
          after(startOf(kBudget))},
-        {"HomeCollapsesASelectionToItsLineStart",
+        {"LineStartCollapsesASelectionToItsLineStart",
          selection({mid, mid + 5}),
-         {kHome},
+         {kLineStart},
          caretAt(startOf(kBudget)),
          after(startOf(kBudget))},
-        {"DownOnTheLastLineStaysPut",
+        {"NextLineOnTheLastLineStaysPut",
          selection(caretAt(startOf(kLast) + 4)),
-         {kDown},
+         {kNextLine},
          caretAt(startOf(kLast) + 4),
          after(startOf(kLast) + 4)},
-        {"DownOnASelectedLastLineCollapsesToItsStart",
+        {"NextLineOnASelectedLastLineCollapsesToItsStart",
          selection(lastLine),
-         {kDown},
+         {kNextLine},
          caretAt(lastLine.start),
          after(lastLine.start)},
-        {"DownHomeAtTheDocumentsEndGoesToTheLastLinesStart",
+        {"NextLineStartAtTheDocumentsEndGoesToTheLastLinesStart",
          selection(caretAt(textEnd())),
-         {kDown, kHome},
+         {kNextLine, kLineStart},
          caretAt(startOf(kLast)),
          after(startOf(kLast))},
-        // Tables: Down keeps to the column and leaves below the last row.
-        {"DownHomeIntoATablesFirstCell",
+        // Tables: the next line keeps to the column and leaves below the last row.
+        {"NextLineStartIntoATablesFirstCell",
          selection(lineRange(kRequest)),
-         {kDown, kHome},
+         {kNextLine, kLineStart},
          caretAt(startOf(kA1)),
          after(startOf(kA1))},
-        {"DownHomeInTheFirstColumnGoesToTheCellBelow",
+        {"NextLineStartInTheFirstColumnGoesToTheCellBelow",
          selection(lineRange(kA1)),
-         {kDown, kHome},
+         {kNextLine, kLineStart},
          caretAt(startOf(kA2)),
          after(startOf(kA2))},
-        {"DownHomeInTheSecondColumnGoesToTheCellBelow",
+        {"NextLineStartInTheSecondColumnGoesToTheCellBelow",
          selection(lineRange(kB1)),
-         {kDown, kHome},
+         {kNextLine, kLineStart},
          caretAt(startOf(kB2)),
          after(startOf(kB2))},
-        {"DownHomeFromTheLastRowLeavesTheTable",
+        {"NextLineStartFromTheLastRowLeavesTheTable",
          selection(lineRange(kB3)),
-         {kDown, kHome},
+         {kNextLine, kLineStart},
          caretAt(startOf(kAfterTable)),
          after(startOf(kAfterTable))},
-        // Right, as the caret leaves the rows highlighted on loading.
-        {"RightCollapsesASelectionToItsEnd",
+        // Moving right, as the caret leaves the rows highlighted on loading.
+        {"MoveRightCollapsesASelectionToItsEnd",
          selection({mid, mid + 5}),
-         {kRight},
+         {kMoveRight},
          caretAt(mid + 5),
          after(mid + 5)},
-        {"RightStepsOverAWholeEmoji",
+        {"MoveRightStepsOverAWholeEmoji",
          selection(caretAt(emoji())),
-         {kRight},
+         {kMoveRight},
          caretAt(emoji() + 2),
          after(emoji() + 2)},
         {"AnInsertionPointReadsTheWholeEmojiAfterIt",
@@ -312,23 +315,23 @@ inline std::vector<Case> Cases() {
          {setEnd(1 << 20)},
          lastLine,
          textOf(kLast)},
-        // A header or a footer is no part of the main text; Down from it goes
+        // A header or a footer is no part of the main text; the next line from it goes
         // on there: from the header at the page's first line, from the last
         // page's footer at the document's end.
-        {"ShiftEndInTheHeaderSelectsItsLine",
+        {"SelectToLineEndInTheHeaderSelectsItsLine",
          sideText(Side::Header),
-         {kShiftEnd},
+         {kSelectToLineEnd},
          {0, static_cast<int32_t>(kHeader.size())},
          kHeader,
          false},
-        {"DownHomeFromTheHeaderGoesToThePagesFirstLine",
+        {"NextLineStartFromTheHeaderGoesToThePagesFirstLine",
          sideText(Side::Header),
-         {kDown, kHome},
+         {kNextLine, kLineStart},
          caretAt(0),
          after(0)},
-        {"DownHomeFromTheLastFooterGoesToTheLastLine",
+        {"NextLineStartFromTheLastFooterGoesToTheLastLine",
          sideText(Side::Footer),
-         {kShiftEnd, kDown, kHome},
+         {kSelectToLineEnd, kNextLine, kLineStart},
          caretAt(startOf(kLast)),
          after(startOf(kLast))},
         {"TheSettersTakeTheCaretBackToTheMainText",
@@ -337,10 +340,10 @@ inline std::vector<Case> Cases() {
          lineRange(kRequest),
          textOf(kRequest)},
         // Highlights: each one undoable edit (one over several cells too),
-        // never a report. Ctrl+Z selects what it undid; of a highlight over
+        // never a report. An undo selects what it undid; of a highlight over
         // several cells, the last cell. The second case goes on from the
         // first.
-        {"CtrlZUndoesTheLastHighlightAndSelectsIt",
+        {"UndoUndoesTheLastHighlightAndSelectsIt",
          selection(caretAt(0)),
          {highlight(lineRange(kOpening)), highlight(cells), kUndo},
          lineRange(kB2),
@@ -348,7 +351,7 @@ inline std::vector<Case> Cases() {
          true,
          {lineRange(kOpening)},
          {lineRange(kA1), lineRange(kB1), lineRange(kA2), lineRange(kB2), lineRange(kBudget)}},
-        {"CtrlZAgainUndoesTheOneBefore",
+        {"UndoAgainUndoesTheOneBefore",
          selection(caretAt(textEnd())),
          {kUndo},
          lineRange(kOpening),
@@ -426,8 +429,8 @@ protected:
         bool setters = false;
         for (const Step& s : c.steps) {
             switch (s.kind) {
-            case Step::Key:
-                word().sendKeyStroke(s.key, s.modifiers, true);
+            case Step::Command:
+                word().perform(s.command);
                 ++owed;
                 break;
             case Step::SetStart:
@@ -445,7 +448,7 @@ protected:
         }
         owed += setters ? 1 : 0;
         settle(owed);
-        EXPECT_EQ(reports->selections, owed) << "one report per key, one for the setters";
+        EXPECT_EQ(reports->selections, owed) << "one report per command, one for the setters";
         const WordRange range = word().selectionRange();
         EXPECT_EQ(detail::show(range), detail::show(c.range));
         EXPECT_EQ(word().selectionStart(), range.start);

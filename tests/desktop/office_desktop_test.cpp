@@ -74,7 +74,7 @@ TEST(OfficeDesktop, IndicatorStandsLeftOfTheCaretsLine) {
     m.BtnSincClick();
     ASSERT_TRUE(pumpUntil([&] { return m.syncRows().size() > before; }));
     pump();
-    const int32_t lineStart = m.WS.LastSyncStart;
+    const int32_t lineStart = m.WS.Capture.lastCaptured.start;
     ASSERT_EQ(lineStart, title.size() + 1);
 
     // The caret back at the start of the captured line.

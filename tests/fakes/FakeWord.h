@@ -1,10 +1,10 @@
 #pragma once
 // A word processor in memory: a document of lines (tables of one-line cells
 // among them), a header or footer for the caret to be in, a selection,
-// highlights, an undo stack and the key commands the program sends. Keys take
+// highlights, an undo stack and the commands the program sends. Commands take
 // effect when the test calls flushKeys(), as the real one acts after the
 // handler returns, and each is followed by one selection report; so are the
-// selection setters, once for those called before the next key. It moves as
+// selection setters, once for those called before the next command. It moves as
 // the office does (tests/contract holds both to the same cases).
 
 #include "platform/WordApplication.h"
@@ -43,9 +43,9 @@ struct WordState {
     int undone = 0;
     QStringList calls;
     WordApplicationEvents* events = nullptr;
-    std::deque<std::tuple<uint16_t, uint8_t, bool>> pendingKeys;
+    std::deque<WordCommand> pendingCommands;
     // The report owed for the selection setters: due once this many of the
-    // pending keys have run.
+    // pending commands have run.
     std::optional<size_t> setterReportAfter;
     // Throw WordError from every call once set (the office went away).
     bool broken = false;
@@ -163,25 +163,26 @@ public:
         return s_.window;
     }
     void bringToFront(WordWindowHandle) override { check("bringToFront"); }
-    void sendKeyStroke(uint16_t key, uint8_t mods, bool extended) override {
-        check(QStringLiteral("key %1 %2").arg(key).arg(mods));
-        s_.pendingKeys.emplace_back(key, mods, extended);
-    }
+    void selectToLineEnd() override { send("selectToLineEnd", WordCommand::SelectToLineEnd); }
+    void goToNextLine() override { send("goToNextLine", WordCommand::GoToNextLine); }
+    void goToLineStart() override { send("goToLineStart", WordCommand::GoToLineStart); }
+    void moveRight() override { send("moveRight", WordCommand::MoveRight); }
+    void undoLastEdit() override { send("undoLastEdit", WordCommand::UndoLastEdit); }
 
-    // Runs the keys sent so far, each followed by one selection report, and
-    // the setters' report in its turn.
+    // Runs the commands sent so far, each followed by one selection report,
+    // and the setters' report in its turn.
     static void flushKeys(WordState& s) {
         for (int guard = 0;; ++guard) {
             if (guard > 10000)
-                throw std::logic_error("the program keeps sending keys");
+                throw std::logic_error("the program keeps sending commands");
             if (s.setterReportAfter == size_t{0}) {
                 s.setterReportAfter.reset();
-            } else if (!s.pendingKeys.empty()) {
-                auto [key, mods, ext] = s.pendingKeys.front();
-                s.pendingKeys.pop_front();
+            } else if (!s.pendingCommands.empty()) {
+                const WordCommand command = s.pendingCommands.front();
+                s.pendingCommands.pop_front();
                 if (s.setterReportAfter)
                     --*s.setterReportAfter;
-                apply(s, key, mods);
+                apply(s, command);
             } else {
                 break;
             }
@@ -191,6 +192,10 @@ public:
     }
 
 private:
+    void send(const char* call, WordCommand command) {
+        check(QLatin1String(call));
+        s_.pendingCommands.push_back(command);
+    }
     void check(const QString& call) {
         s_.calls << call;
         if (s_.broken)
@@ -202,7 +207,7 @@ private:
         s_.selStart = std::clamp<int32_t>(start, 0, length);
         s_.selEnd = std::clamp<int32_t>(end, s_.selStart, length);
         if (!s_.setterReportAfter)
-            s_.setterReportAfter = s_.pendingKeys.size();
+            s_.setterReportAfter = s_.pendingCommands.size();
     }
     int lineOf(int32_t offset) const {
         return static_cast<int>(s_.text.left(offset).count(QLatin1Char('\n')));
@@ -266,13 +271,16 @@ private:
         }
         return startOfLine(s.text, from);
     }
-    static void apply(WordState& s, uint16_t key, uint8_t mods) {
+    static void apply(WordState& s, WordCommand command) {
         const QString& t = story(s);
-        if (key == vk::End && (mods & keymod::Shift)) {
+        switch (command) {
+        case WordCommand::SelectToLineEnd:
             s.selEnd = lineEnd(t, s.selStart);
-        } else if (key == vk::Home) {
+            break;
+        case WordCommand::GoToLineStart:
             s.selStart = s.selEnd = lineStart(t, s.selStart);
-        } else if (key == vk::Down) {
+            break;
+        case WordCommand::GoToNextLine: {
             // From the selection's start; on a last line the caret stays
             // there, or leaves a header or footer for the main text.
             const auto below = lineBelow(s, t, lineStart(t, s.selStart));
@@ -284,12 +292,16 @@ private:
             } else {
                 s.selEnd = s.selStart;
             }
-        } else if (key == vk::Right) {
+            break;
+        }
+        case WordCommand::MoveRight: {
             int32_t at = s.selEnd;
             if (s.selEnd == s.selStart && at < t.size())
                 at += t[at].isHighSurrogate() ? 2 : 1;
             s.selStart = s.selEnd = at;
-        } else if (key == vk::Z && (mods & keymod::Ctrl)) {
+            break;
+        }
+        case WordCommand::UndoLastEdit:
             // The office selects what it undid: of a highlight over several
             // cells, the part in the last one.
             if (!s.highlights.empty()) {
@@ -300,6 +312,7 @@ private:
                 s.selStart = std::max(undone.start, runStart(s, undone.end));
                 s.selEnd = undone.end;
             }
+            break;
         }
     }
 

@@ -241,8 +241,8 @@ TEST(CaptureLines, LineTurnsYellowWhileTheStreamMessageRunsItsOwnLoop) {
     EXPECT_TRUE(pumpUntil([&] { return m.WordApp->selectionStart() == third; }))
         << m.WordApp->selectionStart();
     EXPECT_TRUE(m.syncRows().isEmpty());
-    EXPECT_EQ(m.WS.LastSyncStart, second);
-    EXPECT_EQ(m.WS.LastSyncEnd, third - 1);
+    EXPECT_EQ(m.WS.Capture.lastCaptured.start, second);
+    EXPECT_EQ(m.WS.Capture.lastCaptured.end, third - 1);
     m.ChiudeTutto();
 }
 

@@ -229,14 +229,14 @@ TEST_F(RichDocument, HeaderFooterAndFootnoteLinesRecordNothingAndTheCaretGoesOn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toQString(c.text->getString()).toStdString());
-        bar().WS.LastSyncStart = bar().WS.LastSyncEnd = -1;
+        bar().WS.Capture.lastCaptured = {-1, -1};
         caretInto(c.text, [&] { return !bar().WordApp->selectionInMainStory(); });
         EXPECT_FALSE(bar().WordApp->selectionInMainStory());
         const qsizetype before = bar().syncRows().size();
         fake.audio->advance(1000);
         press();
         EXPECT_EQ(bar().syncRows().size(), before);
-        EXPECT_FALSE(bar().WS.SyncRequested);
+        EXPECT_FALSE(bar().WS.Capture.requested);
         EXPECT_NE(background(c.text), 0xFFFF00);
         EXPECT_TRUE(bar().WordApp->selectionInMainStory());
         EXPECT_EQ(bar().WS.SelStart, c.next);

@@ -127,10 +127,10 @@ protected:
     static EventRecorder& events() { return shared->events; }
     static const OfficeLink& link() { return shared->word->link(); }
 
-    // Sends a key and lets it and its report run.
-    static void key(uint16_t k, uint8_t mods = 0) {
+    // Sends a command and lets it and its report run.
+    static void key(WordCommand command) {
         const int before = events().selections();
-        word().sendKeyStroke(k, mods, true);
+        word().perform(command);
         ASSERT_TRUE(pumpUntil([&] { return events().selections() > before; }));
     }
 
@@ -169,7 +169,8 @@ TEST_F(WordApplicationTest, SaveIntervalIsOffAtZeroAndRestoresTheValueRead) {
     EXPECT_EQ(word().saveInterval(), saved);
 }
 
-// Shift+End, read, Down, Home, as the sync capture walks a transcript: every
+// Select to the line's end, read, next line, line start, as the sync capture
+// walks a transcript: every
 // visual line once, empty paragraphs included, until the start stops moving.
 TEST_F(WordApplicationTest, WalksEveryLineWithShiftEndDownHomeSkippingNone) {
     const QString text = wordText();
@@ -177,7 +178,7 @@ TEST_F(WordApplicationTest, WalksEveryLineWithShiftEndDownHomeSkippingNone) {
     pump();
     std::vector<WordRange> lines;
     for (int i = 0; i < 100; ++i) {
-        key(vk::End, keymod::Shift);
+        key(WordCommand::SelectToLineEnd);
         const WordRange r = word().selectionRange();
         EXPECT_EQ(word().selectionStart(), r.start);
         EXPECT_EQ(word().selectionEnd(), r.end);
@@ -187,8 +188,8 @@ TEST_F(WordApplicationTest, WalksEveryLineWithShiftEndDownHomeSkippingNone) {
             EXPECT_EQ(word().selectionText(), text.mid(r.start, r.end - r.start));
         }
         lines.push_back(r);
-        key(vk::Down);
-        key(vk::Home);
+        key(WordCommand::GoToNextLine);
+        key(WordCommand::GoToLineStart);
     }
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().start, 0);
@@ -234,7 +235,9 @@ TEST_F(WordApplicationTest, OffsetsRoundTripThroughAccentsEmojiAndParagraphBreak
         if (s.end >= text.size())
             continue;
         // Shift+Right moves one character (both halves of an emoji).
-        key(vk::Right, keymod::Shift);
+        const int before = events().selections();
+        word().sendKeyStroke(vk::Right, keymod::Shift, true);
+        ASSERT_TRUE(pumpUntil([&] { return events().selections() > before; }));
         const int32_t step = text[s.end].isHighSurrogate() ? 2 : 1;
         EXPECT_EQ(word().selectionRange(), (WordRange{s.start, s.end + step})) << s.start;
     }
@@ -269,10 +272,10 @@ TEST_F(WordApplicationTest, HighlightIsOneUndoableEditEachAndNeverReported) {
     EXPECT_EQ(word().highlightColorIndex({city + 12, city + 20}), 0);
     EXPECT_FALSE(Reference<css::util::XModifiable>(link().model, UNO_QUERY_THROW)->isModified());
 
-    key(vk::Z, keymod::Ctrl);
+    key(WordCommand::UndoLastEdit);
     EXPECT_EQ(word().highlightColorIndex(second), 0);
     EXPECT_EQ(word().highlightColorIndex(first), 7);
-    key(vk::Z, keymod::Ctrl);
+    key(WordCommand::UndoLastEdit);
     EXPECT_EQ(word().highlightColorIndex(first), 0);
     EXPECT_THROW(word().setHighlightColorIndex(first, 17), WordError);
 }
@@ -290,13 +293,14 @@ TEST_F(WordApplicationTest, EachKeyAndTheSettersAreFollowedByOneReport) {
     selectSpan(0, 0);
     pump();
     events().seen.clear();
-    word().sendKeyStroke(vk::Home, 0, true); // already at the line start
-    word().sendKeyStroke(vk::Down, 0, true);
-    word().sendKeyStroke(vk::Home, 0, true);
+    word().goToLineStart(); // already at the line start
+    word().goToNextLine();
+    word().goToLineStart();
     pump();
     EXPECT_EQ(events().selections(), 3);
 
-    // The handler reads the selection and sends Shift+End; the key waits for it.
+    // The handler reads the selection and selects to the line end; the command
+    // waits for it.
     selectSpan(0, 0);
     pump();
     events().seen.clear();
@@ -306,11 +310,11 @@ TEST_F(WordApplicationTest, EachKeyAndTheSettersAreFollowedByOneReport) {
         onGuiThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
         seenInHandler.push_back(word().selectionRange());
         if (seenInHandler.size() == 1) {
-            word().sendKeyStroke(vk::End, keymod::Shift, true);
+            word().selectToLineEnd();
             seenInHandler.push_back(word().selectionRange());
         }
     };
-    word().sendKeyStroke(vk::Right, 0, true);
+    word().moveRight();
     ASSERT_TRUE(pumpUntil([&] { return seenInHandler.size() >= 3; }));
     EXPECT_TRUE(onGuiThread);
     EXPECT_EQ(seenInHandler[0], (WordRange{1, 1}));
@@ -320,10 +324,10 @@ TEST_F(WordApplicationTest, EachKeyAndTheSettersAreFollowedByOneReport) {
 
     // Nothing more arrives later, and nothing once unsubscribed.
     word().setHighlightColorIndex({0, 3}, 7);
-    key(vk::Z, keymod::Ctrl);
+    key(WordCommand::UndoLastEdit);
     events().seen.clear();
     word().unsubscribe();
-    word().sendKeyStroke(vk::Down, 0, true);
+    word().goToNextLine();
     pumpUntil([] { return false; }, 300);
     EXPECT_EQ(events().selections(), 0);
 }
@@ -441,7 +445,7 @@ TEST_F(WordApplicationTest, DeadOfficeRaisesWordErrorAndAFreshOneStarts) {
     ASSERT_GT(officeBinaryIn(group), 0);
     ::kill(officeBinaryIn(group), SIGKILL);
     EXPECT_THROW(other->selectionRange(), WordError);
-    EXPECT_NO_THROW(other->sendKeyStroke(vk::Down, 0, true));
+    EXPECT_NO_THROW(other->goToNextLine());
     pump();
     EXPECT_THROW(other->quit(), WordError);
     other.reset();

@@ -2,6 +2,7 @@
 // Key strokes as Word takes them, played on the office's view cursor: the
 // caret moves the program makes after a synchronisation, and undo.
 
+#include "platform/office/OfficeKeyCodes.h"
 #include "platform/office/OfficeView.h"
 #include "platform/office/Uno.h"
 

@@ -403,6 +403,26 @@ void OfficeWordApplication::sendKeyStroke(uint16_t key, uint8_t modifiers, bool)
         Qt::QueuedConnection);
 }
 
+void OfficeWordApplication::selectToLineEnd() {
+    sendKeyStroke(vk::End, keymod::Shift, true);
+}
+
+void OfficeWordApplication::goToNextLine() {
+    sendKeyStroke(vk::Down, 0, true);
+}
+
+void OfficeWordApplication::goToLineStart() {
+    sendKeyStroke(vk::Home, 0, true);
+}
+
+void OfficeWordApplication::moveRight() {
+    sendKeyStroke(vk::Right, 0, true);
+}
+
+void OfficeWordApplication::undoLastEdit() {
+    sendKeyStroke(vk::Z, keymod::Ctrl, false);
+}
+
 pid_t OfficeWordApplication::officeProcessGroup() const {
     return d->process ? d->process->processGroup() : 0;
 }

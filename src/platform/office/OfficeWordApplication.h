@@ -4,6 +4,7 @@
 // with Word's vocabulary (see WordApplication).
 
 #include "platform/WordApplication.h"
+#include "platform/office/OfficeKeyCodes.h"
 
 #include <QString>
 
@@ -63,7 +64,11 @@ public:
 
     WordWindowHandle mainWindow() override;
     void bringToFront(WordWindowHandle window) override;
-    void sendKeyStroke(uint16_t key, uint8_t modifiers, bool extended) override;
+    void selectToLineEnd() override;
+    void goToNextLine() override;
+    void goToLineStart() override;
+    void moveRight() override;
+    void undoLastEdit() override;
 
     // Range.HighlightColorIndex as Word reads it: 0 none, 7 yellow, 9999999
     // when the range is not highlighted in a single colour.
@@ -77,6 +82,11 @@ public:
     // The office objects behind the link, for code that must reach the office
     // itself (tests, benchmarks).
     const office::OfficeLink& link() const;
+
+    // The key emulation behind the commands: a key press (OfficeKeys.h),
+    // with the commands' asynchronous contract; also keys the program never
+    // sends, for tests of the office itself.
+    void sendKeyStroke(uint16_t key, uint8_t modifiers, bool extended);
 
 private:
     struct Impl;
