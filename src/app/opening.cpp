@@ -84,8 +84,8 @@ VideoGraph* TfrmMain::Graph() const {
 }
 
 void TfrmMain::SetSyncLed(bool lit) {
-    VrLedEsisteFileWordSync->setActive(lit);
-    VrLedEsisteFileWordSync->setToolTip(lit ? kLedLitHint : kLedDarkHint);
+    ui_.VrLedEsisteFileWordSync->setActive(lit);
+    ui_.VrLedEsisteFileWordSync->setToolTip(lit ? kLedLitHint : kLedDarkHint);
 }
 
 void TfrmMain::btnFileClick() {
@@ -114,7 +114,7 @@ void TfrmMain::OpenChosenFiles(QStringList chosen) {
 
 void TfrmMain::ImpostaFileAttuale(const QString& path) {
     // Resets.
-    BtnSinc->setEnabled(false);
+    ui_.BtnSinc->setEnabled(false);
     WS.CursorIndicatorActive = false;
     SetSyncLed(false);
     WS.SyncArmed = false;
@@ -156,15 +156,15 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
             stop = graph->hasSeeking() ? graph->stopPosition() : 0;
             graph->setVolume(std::min(WS.Volume * 100, 10000));
         }
-        SliderPosition->setMaximum(static_cast<int>(stop / 10000));
-        EditKbps->setValue(0);
-        EditHz->setValue(0);
+        ui_.SliderPosition->setMaximum(static_cast<int>(stop / 10000));
+        ui_.EditKbps->setValue(0);
+        ui_.EditHz->setValue(0);
         VisChiParla_Time(stop);
     }
     WS.DocumentPath = FindCompanion(path, QStringLiteral(".doc"));
-    EditFile->setText(FileNameOnly(path));
-    SliderPosition->setValue(0);
-    btnPlay->setEnabled(true);
+    ui_.EditFile->setText(FileNameOnly(path));
+    ui_.SliderPosition->setValue(0);
+    ui_.btnPlay->setEnabled(true);
     WS.MediaOpen = true;
 
     // Companions.
@@ -204,8 +204,8 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     if (QFileInfo::exists(WS.DocumentPath)) {
         // A transcript that could not be opened leaves nothing to sync with.
         const bool linked = ConnectWord();
-        BtnSinc->setEnabled(linked);
-        mnuVisIndicatoreCursoreTesto->setEnabled(linked);
+        ui_.BtnSinc->setEnabled(linked);
+        ui_.mnuVisIndicatoreCursoreTesto->setEnabled(linked);
         WS.CursorIndicatorActive = WS.CursorIndicatorOn;
         if (!WS.CursorIndicatorActive && w_.FormShape)
             w_.FormShape->close();
@@ -214,12 +214,12 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
         SendKeyStroke(vk::Down, 0, true);
         SendKeyStroke(vk::Home, 0, true);
     } else {
-        mnuVisIndicatoreCursoreTesto->setEnabled(false);
-        BtnSinc->setEnabled(false);
+        ui_.mnuVisIndicatoreCursoreTesto->setEnabled(false);
+        ui_.BtnSinc->setEnabled(false);
         if (w_.FormShape)
             w_.FormShape->close();
     }
-    MatrixChiParla->setText(QString());
+    ui_.MatrixChiParla->setText(QString());
 
     // The saved rows are the rows held: the first capture appends to them, and
     // the review lists them with their text in the document.
@@ -237,16 +237,16 @@ void TfrmMain::OpenFailed(const QString& path, bool video, const QString& engine
     WS.LoadedMediaPath.clear();
     WS.DocumentPath.clear();
     WS.SyncFilePath.clear();
-    BtnSinc->setEnabled(false);
-    mnuVisIndicatoreCursoreTesto->setEnabled(false);
-    SliderPosition->setMaximum(0);
-    SliderPosition->setValue(0);
-    EditKbps->setValue(0);
-    EditHz->setValue(0);
-    for (LedNumber* counter : {VrNumTraHH, VrNumTraMM, VrNumTraSS, VrNumTraFS})
+    ui_.BtnSinc->setEnabled(false);
+    ui_.mnuVisIndicatoreCursoreTesto->setEnabled(false);
+    ui_.SliderPosition->setMaximum(0);
+    ui_.SliderPosition->setValue(0);
+    ui_.EditKbps->setValue(0);
+    ui_.EditHz->setValue(0);
+    for (LedNumber* counter : {ui_.VrNumTraHH, ui_.VrNumTraMM, ui_.VrNumTraSS, ui_.VrNumTraFS})
         counter->setValue(0);
-    MatrixChiParla->setText(QString());
-    MatrixIntestazioneInterventi->setText(QString());
+    ui_.MatrixChiParla->setText(QString());
+    ui_.MatrixIntestazioneInterventi->setText(QString());
     QString text = QStringLiteral("Attenzione! Non posso aprire la registrazione ") +
                    FileNameOnly(path) + QStringLiteral(":\r") + kIndent +
                    UnreadableMediaReason(path, video) + QLatin1Char('.');
