@@ -275,16 +275,16 @@ void BarView::build(QWidget* bar) {
                                 QStringLiteral("Carica Ultima Sincronizzazione Salvata"),
                                 QStringLiteral("\u21BB"));
     btnCtrlRighe =
-        MakeButton(bar, QStringLiteral("btnCtrlRighe"), QStringLiteral("Controlla Righe Sincronizzate"),
-                   QStringLiteral("\u2611"));
+        MakeButton(bar, QStringLiteral("btnCtrlRighe"),
+                   QStringLiteral("Controlla Righe Sincronizzate"), QStringLiteral("\u2611"));
     btnFile = MakeButton(bar, QStringLiteral("btnFile"), QStringLiteral("Apre File"),
                          QStringLiteral("\u23FB"));
-    btnPlay =
-        MakeButton(bar, QStringLiteral("btnPlay"), QStringLiteral("Play"), QStringLiteral("\u25B6"));
-    btnPause =
-        MakeButton(bar, QStringLiteral("btnPause"), QStringLiteral("Pausa"), QStringLiteral("\u23F8"));
-    btnStop =
-        MakeButton(bar, QStringLiteral("btnStop"), QStringLiteral("Stop"), QStringLiteral("\u23F9"));
+    btnPlay = MakeButton(bar, QStringLiteral("btnPlay"), QStringLiteral("Play"),
+                         QStringLiteral("\u25B6"));
+    btnPause = MakeButton(bar, QStringLiteral("btnPause"), QStringLiteral("Pausa"),
+                          QStringLiteral("\u23F8"));
+    btnStop = MakeButton(bar, QStringLiteral("btnStop"), QStringLiteral("Stop"),
+                         QStringLiteral("\u23F9"));
     // Pictures for the buttons whose symbols the bar's fonts may lack.
     const struct {
         QToolButton* button;
@@ -331,8 +331,8 @@ void BarView::build(QWidget* bar) {
     auto* panelBtnEsce = new Panel(PanelPlayer);
     panelBtnEsce->setObjectName(QStringLiteral("PanelBtnEsce"));
     panelBtnEsce->setFixedSize(30, 72);
-    btnEsce =
-        MakeButton(bar, QStringLiteral("btnEsce"), QStringLiteral("Esce"), QStringLiteral("\u2715"));
+    btnEsce = MakeButton(bar, QStringLiteral("btnEsce"), QStringLiteral("Esce"),
+                         QStringLiteral("\u2715"));
     btnEsce->setGeometry(0, 0, 30, 72);
     btnEsce->setParent(panelBtnEsce);
     btnEsce->setCursor(Qt::PointingHandCursor);
@@ -379,8 +379,7 @@ void BarView::BuildMenus(QWidget* bar, QWidget* panelSync) {
     auto popup = [menu = PopupMenu](QWidget* from) {
         return [menu, from](const QPoint& pos) { menu->popup(from->mapToGlobal(pos)); };
     };
-    QObject::connect(PanelDisplay, &QWidget::customContextMenuRequested, bar,
-                     popup(PanelDisplay));
+    QObject::connect(PanelDisplay, &QWidget::customContextMenuRequested, bar, popup(PanelDisplay));
     QObject::connect(panelSync, &QWidget::customContextMenuRequested, bar, popup(panelSync));
 
     PopupMenuBtnSync = new QMenu(bar);
@@ -392,9 +391,9 @@ void BarView::BuildMenus(QWidget* bar, QWidget* panelSync) {
                          menu->popup(button->mapToGlobal(pos));
                      });
 
-
     // Automatic synchronisation, before "Sempre in Primo Piano".
-    mnuSincronizzazioneAutomatica = new QAction(QStringLiteral("Sincronizzazione Automatica…"), bar);
+    mnuSincronizzazioneAutomatica =
+        new QAction(QStringLiteral("Sincronizzazione Automatica…"), bar);
     mnuSincronizzazioneAutomatica->setEnabled(false);
     PopupMenu->insertAction(mnuSempreinPrimoPiano, mnuSincronizzazioneAutomatica);
     PopupMenu->insertSeparator(mnuSempreinPrimoPiano);

@@ -87,7 +87,6 @@ private:
     void BuildMenus(QWidget* bar, QWidget* panelSync);
     // The speed display and the quick controls' menu entries.
     void BuildQuickControls(QWidget* bar);
-
 };
 
 } // namespace verbalux

@@ -1,6 +1,7 @@
 // The interventions file, the header line and the list windows.
 
 #include "app/FormMain.h"
+#include "app/MediaTime.h"
 #include "codec/Ansi.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
@@ -117,7 +118,7 @@ void TfrmMain::InterventionChosen(int row) {
 void TfrmMain::VideoInterventionChosen(int row) {
     if (!WS.InterventionsLoaded || row < 0 || row >= WS.InterventionTimes.size())
         return;
-    SeekToSliderValue(WS.InterventionTimes.at(row) / 10000);
+    SeekToSliderValue(MediaTime::fromUnits(WS.InterventionTimes.at(row)).ms());
 }
 
 } // namespace verbalux

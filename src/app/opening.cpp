@@ -3,6 +3,7 @@
 
 #include "app/FormMain.h"
 #include "app/MediaFiles.h"
+#include "app/MediaTime.h"
 #include "vis/TimeParts.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/Led.h"
@@ -156,7 +157,7 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
             stop = graph->hasSeeking() ? graph->stopPosition() : 0;
             graph->setVolume(std::min(WS.Volume * 100, 10000));
         }
-        ui_.SliderPosition->setMaximum(static_cast<int>(stop / 10000));
+        ui_.SliderPosition->setMaximum(static_cast<int>(MediaTime::fromUnits(stop).ms()));
         ui_.EditKbps->setValue(0);
         ui_.EditHz->setValue(0);
         VisChiParla_Time(stop);
@@ -295,7 +296,7 @@ void TfrmMain::CaricaScalettaFileMedia(const QStringList& files) {
             if (VideoGraph* graph = Graph()) {
                 if (!RenderInGraph(*graph, path))
                     continue;
-                length = graph->hasSeeking() ? graph->duration() / 10000 : 0;
+                length = graph->hasSeeking() ? MediaTime::fromUnits(graph->duration()).ms() : 0;
             }
         }
         list->addRow(MediaListLine(path, length));

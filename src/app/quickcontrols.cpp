@@ -5,6 +5,7 @@
 
 #include "quick/QuickControls.h"
 #include "app/FormMain.h"
+#include "app/MediaTime.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "widgets/LedNumber.h"
@@ -153,7 +154,8 @@ void TfrmMain::JumpBy(int64_t ms) {
         VideoGraph* graph = Graph();
         if (!graph || !graph->hasSeeking())
             return;
-        SeekQuick(ShiftWithin(graph->currentPosition() / 10000, ms, ui_.SliderPosition->maximum()));
+        SeekQuick(ShiftWithin(MediaTime::fromUnits(graph->currentPosition()).ms(), ms,
+                              ui_.SliderPosition->maximum()));
     }
 }
 
@@ -193,7 +195,7 @@ void TfrmMain::mnuPiuLentoClick() {
 int64_t TfrmMain::ReactionAdjusted(int64_t position) const {
     if (WS.MediaKind == kAudioVideo) {
         VideoGraph* graph = Graph();
-        return ShiftWithin(position, -int64_t(Prefs.reactionMs) * 10000,
+        return ShiftWithin(position, -MediaTime::fromMs(Prefs.reactionMs).units(),
                            graph ? graph->stopPosition() : 0);
     }
     return ShiftWithin(position, -Prefs.reactionMs, player_ ? player_->playLength() : 0);
@@ -220,7 +222,7 @@ void TfrmMain::mnuAscoltaDallaRigaClick() {
         WS.MediaKind == kSoloAudio ? player_->mode() == TPlayerMode::plmPlaying : WS.VideoRunning;
     if (!playing)
         btnPlayClick();
-    SeekQuick(WS.MediaKind == kSoloAudio ? position : position / 10000);
+    SeekQuick(WS.MediaKind == kSoloAudio ? position : MediaTime::fromUnits(position).ms());
 }
 
 void TfrmMain::mnuImpostazioniClick() {

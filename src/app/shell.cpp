@@ -110,7 +110,8 @@ void TfrmMain::ConnectControls() {
     on(ui_.mnuSempreinPrimoPiano, &QAction::triggered, &TfrmMain::mnuSempreinPrimoPianoClick);
     on(ui_.mnuCredits, &QAction::triggered, &TfrmMain::mnuCreditsClick);
     on(ui_.mnuVisFileAudio, &QAction::triggered, &TfrmMain::mnuVisFileAudioClick);
-    on(ui_.mnuEsportaSincronizzazione, &QAction::triggered, &TfrmMain::mnuEsportaSincronizzazioneClick);
+    on(ui_.mnuEsportaSincronizzazione, &QAction::triggered,
+       &TfrmMain::mnuEsportaSincronizzazioneClick);
     ui_.LabelNamePrg->installEventFilter(this);
     ui_.BtnSinc->installEventFilter(this);
 
@@ -184,9 +185,9 @@ void TfrmMain::FormCreate() {
     WS.BandPeaks.fill(0.0f);
     WS.BandPeakAges.fill(0);
     // B.10
-    for (QWidget* b :
-         std::initializer_list<QWidget*>{ui_.btnFile, ui_.btnPlay, ui_.btnPause, ui_.btnStop, ui_.btnCtrlRighe, ui_.BtnSinc,
-                                         ui_.btnCancellaRigaEvidenziata, ui_.btnCaricaRighe})
+    for (QWidget* b : std::initializer_list<QWidget*>{
+             ui_.btnFile, ui_.btnPlay, ui_.btnPause, ui_.btnStop, ui_.btnCtrlRighe, ui_.BtnSinc,
+             ui_.btnCancellaRigaEvidenziata, ui_.btnCaricaRighe})
         b->setCursor(Qt::PointingHandCursor);
     // B.11
     OpenDialogFilter = QString::fromLatin1(kOpenDialogFilter);

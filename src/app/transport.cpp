@@ -2,6 +2,7 @@
 // for the audio player and for the video graph.
 
 #include "app/FormMain.h"
+#include "app/MediaTime.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/LedNumber.h"
 #include "windows/UnitFileAudio.h"
@@ -193,7 +194,7 @@ void TfrmMain::TimerVideoTimer() {
     if (!graph || !graph->hasSeeking())
         return;
     const int64_t p = graph->currentPosition();
-    ui_.SliderPosition->setValue(static_cast<int>(p / 10000));
+    ui_.SliderPosition->setValue(static_cast<int>(MediaTime::fromUnits(p).ms()));
     VisChiParla_Time(p);
 }
 

@@ -79,7 +79,8 @@ void TfrmMain::DisconnectWord() {
     WS.WordWindow = 0;
     if (wordEnded_) {
         wordEnded_ = false;
-        for (QToolButton* b : {ui_.btnCaricaRighe, ui_.btnCancellaRigaEvidenziata, ui_.btnCtrlRighe})
+        for (QToolButton* b :
+             {ui_.btnCaricaRighe, ui_.btnCancellaRigaEvidenziata, ui_.btnCtrlRighe})
             b->setEnabled(true);
     }
 }

@@ -224,8 +224,9 @@ TEST_F(Menu, TheBarsColoursStayOnTheBar) {
             << window->metaObject()->className() << " " << qPrintable(seen.name());
     }
     // A hint of each kind of control on the bar.
-    for (QWidget* control : std::initializer_list<QWidget*>{m.view().btnPlay, m.view().btnEsce, m.view().VrNumTraSS,
-                                                            m.view().VrLedEsisteFileWordSync}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m.view().btnPlay, m.view().btnEsce, m.view().VrNumTraSS,
+                                         m.view().VrLedEsisteFileWordSync}) {
         QToolTip::showText(QPoint(100, 100), control->toolTip(), control);
         QWidget* tip = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())

@@ -38,8 +38,10 @@ protected:
     }
     QStringList counters() {
         TfrmMain& m = main();
-        return {QString::number(m.view().VrNumTraHH->value()), QString::number(m.view().VrNumTraMM->value()),
-                QString::number(m.view().VrNumTraSS->value()), QString::number(m.view().VrNumTraFS->value())};
+        return {QString::number(m.view().VrNumTraHH->value()),
+                QString::number(m.view().VrNumTraMM->value()),
+                QString::number(m.view().VrNumTraSS->value()),
+                QString::number(m.view().VrNumTraFS->value())};
     }
 };
 

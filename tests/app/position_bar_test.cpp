@@ -43,7 +43,8 @@ protected:
     QScrollBar* bar() { return main().view().SliderPosition; }
     int counters() {
         TfrmMain& m = main();
-        return ((m.view().VrNumTraHH->value() * 60 + m.view().VrNumTraMM->value()) * 60 + m.view().VrNumTraSS->value()) *
+        return ((m.view().VrNumTraHH->value() * 60 + m.view().VrNumTraMM->value()) * 60 +
+                m.view().VrNumTraSS->value()) *
                    1000 +
                m.view().VrNumTraFS->value();
     }

@@ -82,7 +82,8 @@ TEST_F(Startup, WorkRecordStartsAtItsDefaults) {
                              "*.divx;*.xvid)|*.avi;*.mpg;*.wmv;*.vob;*.divx;*.xvid|"));
     EXPECT_EQ(fake.updater->version, QStringLiteral("2.7.2.0"));
     EXPECT_EQ(fake.updater->delay, 1000);
-    for (QToolButton* b : {m.view().btnFile, m.view().btnPlay, m.view().btnPause, m.view().btnStop, m.view().btnCtrlRighe})
+    for (QToolButton* b : {m.view().btnFile, m.view().btnPlay, m.view().btnPause, m.view().btnStop,
+                           m.view().btnCtrlRighe})
         EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor) << b->objectName().toStdString();
     EXPECT_FALSE(m.view().mnuVisIndicatoreCursoreTesto->isEnabled());
     EXPECT_FALSE(m.view().mnuSempreinPrimoPiano->isChecked());

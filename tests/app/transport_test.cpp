@@ -41,13 +41,15 @@ protected:
     QString buttons() {
         TfrmMain& m = main();
         QString s;
-        for (QToolButton* b : {m.view().btnPlay, m.view().btnFile, m.view().btnStop, m.view().btnPause})
+        for (QToolButton* b :
+             {m.view().btnPlay, m.view().btnFile, m.view().btnStop, m.view().btnPause})
             s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s + QLatin1Char(' ') + m.view().btnPause->toolTip();
     }
     int ms() {
         TfrmMain& m = main();
-        return ((m.view().VrNumTraHH->value() * 60 + m.view().VrNumTraMM->value()) * 60 + m.view().VrNumTraSS->value()) *
+        return ((m.view().VrNumTraHH->value() * 60 + m.view().VrNumTraMM->value()) * 60 +
+                m.view().VrNumTraSS->value()) *
                    1000 +
                m.view().VrNumTraFS->value();
     }

@@ -433,8 +433,8 @@ TEST_F(Readable, TheOpenDialog) {
         Gui([name] { name->setText(QStringLiteral("assemblea.wav")); });
         Xdo({QStringLiteral("key"), QStringLiteral("Return")});
         // The recording opens, the office shows its transcript.
-        EXPECT_TRUE(
-            Eventually([&] { return Gui([this] { return m().view().BtnSinc->isEnabled(); }); }, 120s))
+        EXPECT_TRUE(Eventually(
+            [&] { return Gui([this] { return m().view().BtnSinc->isEnabled(); }); }, 120s))
             << "the transcript never opened";
     });
 }

@@ -183,11 +183,13 @@ struct Bar {
         return word ? officeBinaryIn(word->officeProcessGroup()) : 0;
     }
     bool rowButtonsEnabled() {
-        return m().view().btnCaricaRighe->isEnabled() && m().view().btnCancellaRigaEvidenziata->isEnabled() &&
+        return m().view().btnCaricaRighe->isEnabled() &&
+               m().view().btnCancellaRigaEvidenziata->isEnabled() &&
                m().view().btnCtrlRighe->isEnabled();
     }
     bool rowButtonsDisabled() {
-        return !m().view().btnCaricaRighe->isEnabled() && !m().view().btnCancellaRigaEvidenziata->isEnabled() &&
+        return !m().view().btnCaricaRighe->isEnabled() &&
+               !m().view().btnCancellaRigaEvidenziata->isEnabled() &&
                !m().view().btnCtrlRighe->isEnabled();
     }
     // The messages that say the document was closed.
