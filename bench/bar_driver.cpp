@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     if (!gauge) {
         // Only the position clock.
         player->setOnNewFFTData([&](const TBandOut&) {
-            bar.SliderPosition->setValue(static_cast<int>(player->position()));
+            bar.view().SliderPosition->setValue(static_cast<int>(player->position()));
             bar.VisChiParla_Time(player->position());
         });
     }

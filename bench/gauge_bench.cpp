@@ -46,7 +46,7 @@ void BM_GaugeFrame(benchmark::State& state) {
         ++n;
         m.DrawGauge(levels);
     }
-    benchmark::DoNotOptimize(m.GaugePaintBox->surface().constBits());
+    benchmark::DoNotOptimize(m.view().GaugePaintBox->surface().constBits());
 }
 BENCHMARK(BM_GaugeFrame)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 

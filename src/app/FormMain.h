@@ -1,6 +1,7 @@
 #pragma once
 // The main bar: the one controller of the program. It owns the work record,
 // the audio player, the word-processor link and the sync rows in memory.
+// Its widgets are built by its view (BarView.h); what they do is here.
 // Its methods are spread over files by concern: shell.cpp (start-up, shutdown,
 // menu), opening.cpp (opening a recording and its companions), transport.cpp
 // (play, pause, stop, seeking, volume), speaker.cpp (counters and the current
@@ -8,6 +9,7 @@
 // box, updates), interventions.cpp, sync.cpp (the sync
 // file), wordlink.cpp (the word-processor link and its events).
 
+#include "app/BarView.h"
 #include "app/Platform.h"
 #include "app/WorkState.h"
 #include "settings/Preferences.h"
@@ -86,7 +88,8 @@ public:
         TFormShape* FormShape = nullptr;
         TfrmVideoInterventi* frmVideoInterventi = nullptr;
     };
-    void setWindows(const Windows& windows) { w_ = windows; }
+    // Takes the windows and connects what they report to the bar's handlers.
+    void setWindows(const Windows& windows);
     const Windows& windows() const { return w_; }
 
     const Platform& platform() const { return platform_; }
@@ -170,6 +173,9 @@ public:
     void LeggeLista(const QString& path);
     void LeggeIntestazione(const QString& path);
     void mnuVisScalettaInterventiClick();
+    // A row of the audio or of the video interventions list was clicked.
+    void InterventionChosen(int row);
+    void VideoInterventionChosen(int row);
 
     // --- sync capture, the sync file and re-highlighting (sync.cpp)
     void BtnSincClick();
@@ -184,6 +190,7 @@ public:
     void mnuEsportaSincronizzazioneClick();
 
     // --- automatic synchronisation (align.cpp)
+    // Connects the automatic synchronisation's menu entry.
     void CreaMenuSincronizzazioneAutomatica();
     void mnuSincronizzazioneAutomaticaClick();
 
@@ -222,13 +229,6 @@ public:
     Preferences Prefs;
     // The playback speed in tenths.
     int SpeedTenths = 10;
-    QLabel* LabelVelocita = nullptr;
-    QAction* mnuIndietro = nullptr;
-    QAction* mnuAvanti = nullptr;
-    QAction* mnuPiuVeloce = nullptr;
-    QAction* mnuPiuLento = nullptr;
-    QAction* mnuAscoltaDallaRiga = nullptr;
-    QAction* mnuImpostazioni = nullptr;
     // The settings window, once it was opened.
     TfrmImpostazioni* frmImpostazioni() const;
 
@@ -258,44 +258,8 @@ public:
     void WindowSelectionChange() override;
     void Quit() override;
 
-    // --- controls of the bar
-    QWidget* PanelPlayer = nullptr;
-    QLabel* EditFile = nullptr;
-    LedNumber* VrNumTraHH = nullptr;
-    LedNumber* VrNumTraMM = nullptr;
-    LedNumber* VrNumTraSS = nullptr;
-    LedNumber* VrNumTraFS = nullptr;
-    LedMatrix* MatrixIntestazioneInterventi = nullptr;
-    PaintBox* GaugePaintBox = nullptr;
-    LedNumber* EditKbps = nullptr;
-    LedNumber* EditHz = nullptr;
-    QLabel* LabelNamePrg = nullptr;
-    QLabel* LabelVersione = nullptr;
-    Led* VrLedEsisteFileWordSync = nullptr;
-    QScrollBar* SliderPosition = nullptr;
-    QSlider* tbVolume = nullptr;
-    LedMatrix* MatrixChiParla = nullptr;
-    QToolButton* btnCancellaRigaEvidenziata = nullptr;
-    QToolButton* btnCaricaRighe = nullptr;
-    QToolButton* btnCtrlRighe = nullptr;
-    QToolButton* btnFile = nullptr;
-    QToolButton* btnPlay = nullptr;
-    QToolButton* btnPause = nullptr;
-    QToolButton* btnStop = nullptr;
-    QPushButton* BtnSinc = nullptr;
-    QToolButton* btnEsce = nullptr;
-
-    QMenu* PopupMenu = nullptr;
-    QAction* mnuVisScalettaInterventi = nullptr;
-    QAction* mnuVisFileAudio = nullptr;
-    QAction* mnuEsportaSincronizzazione = nullptr;
-    QAction* mnuVisIndicatoreCursoreTesto = nullptr;
-    QAction* mnuSempreinPrimoPiano = nullptr;
-    QAction* mnuCredits = nullptr;
-    QAction* mnuEsce = nullptr;
-    QAction* mnuSincronizzazioneAutomatica = nullptr;
-    QMenu* PopupMenuBtnSync = nullptr;
-    QAction* miAgganciaMouse = nullptr;
+    // --- the bar's widgets, built by its view (BarView.cpp)
+    const BarView& view() const { return ui_; }
 
     QTimer* TimerVideo = nullptr;
     QTimer* dxfTimerRicaricaRighe = nullptr;
@@ -316,6 +280,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Builds the view, the timers, and connects the widgets to the handlers.
     void BuildControls();
     void ConnectControls();
     void WordStep();
@@ -330,10 +295,8 @@ private:
     // Rows appended to the sync file from outside since it was last read or
     // written join the rows held.
     void TakeInOutsideRows();
-    QToolButton* MakeButton(const QString& name, const QString& hint, const QString& text);
-    void PaintBtnSinc(const QString& colour);
-    // The speed display and the quick controls' menu entries.
-    void BuildQuickControls();
+    // The quick controls' menu entries run their handlers.
+    void ConnectQuickControls();
     // Reads the settings and grabs the global keys.
     void StartQuickControls();
     void JumpBy(int64_t ms);
@@ -344,6 +307,7 @@ private:
     void SeekPlayback(int position);
 
     Platform platform_;
+    BarView ui_;
     Windows w_;
     std::unique_ptr<AudioPlayer> player_;
     std::unique_ptr<AppBar> appBar_;

@@ -43,18 +43,51 @@ void ProgramWindows::reset() {
     frmMain.reset();
 }
 
+void TfrmMain::setWindows(const Windows& windows) {
+    w_ = windows;
+    // What the windows report runs as the bar's handlers, an error reported.
+    auto guarded = [this](auto handler) {
+        return [this, handler](auto... args) { Guard([&] { handler(args...); }); };
+    };
+    // The windows come all together, or none when the bar ended the program.
+    if (!w_.frmInterventi || !w_.frmVideoInterventi || !w_.frmFileAudio || !w_.FormCtrlRowSync)
+        return;
+    connect(w_.frmInterventi, &TfrmInterventi::interventionChosen, this,
+            guarded([this](int row) { InterventionChosen(row); }));
+    connect(w_.frmInterventi, &TfrmInterventi::closed, this,
+            [this] { ui_.mnuVisScalettaInterventi->setEnabled(true); });
+    connect(w_.frmVideoInterventi, &TfrmVideoInterventi::interventionChosen, this,
+            guarded([this](int row) { VideoInterventionChosen(row); }));
+    connect(w_.frmVideoInterventi, &TfrmVideoInterventi::graphComplete, this,
+            guarded([this] { btnStopClick(); }));
+    connect(w_.frmVideoInterventi, &TfrmVideoInterventi::activated, this,
+            [this] { ui_.mnuVisScalettaInterventi->setEnabled(false); });
+    connect(w_.frmVideoInterventi, &TfrmVideoInterventi::closed, this,
+            [this] { ui_.mnuVisScalettaInterventi->setEnabled(true); });
+    connect(w_.frmFileAudio, &TfrmFileAudio::fileChosen, this,
+            guarded([this] { ListBoxFileClick(); }));
+    connect(w_.frmFileAudio, &TfrmFileAudio::closed, this,
+            [this] { ui_.mnuVisFileAudio->setEnabled(true); });
+    connect(w_.FormCtrlRowSync, &TFormCtrlRowSync::reviewSaved, this,
+            [this] { WS.ReviewSaved = true; });
+}
+
 ProgramWindows CreateWindows(Platform platform) {
     ProgramWindows w;
     w.frmMain = std::make_unique<TfrmMain>(std::move(platform));
     if (w.frmMain->terminated())
         return w;
     TfrmMain* main = w.frmMain.get();
-    w.About = std::make_unique<TAbout>(main);
-    w.frmInterventi = std::make_unique<TfrmInterventi>(main);
+    const Platform& p = main->platform();
+    w.About = std::make_unique<TAbout>(main, main->WS.ShortVersion, main->WS.BuildLabel);
+    w.frmInterventi = std::make_unique<TfrmInterventi>(p.createAppBar);
     w.frmFileAudio = std::make_unique<TfrmFileAudio>(main);
-    w.FormCtrlRowSync = std::make_unique<TFormCtrlRowSync>(main);
+    w.FormCtrlRowSync = std::make_unique<TFormCtrlRowSync>(
+        main, main->dialogs(), main->syncRows(),
+        [main](const SyncRecord& record) { return main->ReviewRowText(record); });
     w.FormShape = std::make_unique<TFormShape>();
-    w.frmVideoInterventi = std::make_unique<TfrmVideoInterventi>(main);
+    w.frmVideoInterventi = std::make_unique<TfrmVideoInterventi>(
+        p.createAppBar, p.createVideoGraph ? p.createVideoGraph() : nullptr);
     main->setWindows({w.About.get(), w.frmInterventi.get(), w.frmFileAudio.get(),
                       w.FormCtrlRowSync.get(), w.FormShape.get(), w.frmVideoInterventi.get()});
     return w;

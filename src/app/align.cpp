@@ -23,18 +23,13 @@ const QString kCaption = QStringLiteral("Verbalux - Sincronizzazione Automatica"
 } // namespace
 
 void TfrmMain::CreaMenuSincronizzazioneAutomatica() {
-    mnuSincronizzazioneAutomatica =
-        new QAction(QStringLiteral("Sincronizzazione Automatica…"), this);
-    mnuSincronizzazioneAutomatica->setEnabled(false);
-    PopupMenu->insertAction(mnuSempreinPrimoPiano, mnuSincronizzazioneAutomatica);
-    PopupMenu->insertSeparator(mnuSempreinPrimoPiano);
     // Only a recording with its transcript linked can be synchronised.
-    connect(PopupMenu, &QMenu::aboutToShow, this, [this] {
-        mnuSincronizzazioneAutomatica->setEnabled(
+    connect(ui_.PopupMenu, &QMenu::aboutToShow, this, [this] {
+        ui_.mnuSincronizzazioneAutomatica->setEnabled(
             WordApp && !WS.CurrentMediaPath.isEmpty() &&
             (WS.MediaKind == kSoloAudio || WS.MediaKind == kAudioVideo));
     });
-    connect(mnuSincronizzazioneAutomatica, &QAction::triggered, this,
+    connect(ui_.mnuSincronizzazioneAutomatica, &QAction::triggered, this,
             [this] { Guard([this] { mnuSincronizzazioneAutomaticaClick(); }); });
 }
 

@@ -53,7 +53,7 @@ void TfrmMain::mnuEsportaSincronizzazioneClick() {
     ExportSource source;
     source.video = WS.MediaKind == kAudioVideo;
     source.sampleRate = static_cast<uint32_t>(WS.SampleRate);
-    source.mediaLengthMs = SliderPosition->maximum();
+    source.mediaLengthMs = ui_.SliderPosition->maximum();
     // Bad rows are reported with the file and line; nothing is written.
     const QString indent(16, QLatin1Char(' '));
     auto badRow = [&](const QString& what, qsizetype i) {

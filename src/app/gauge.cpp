@@ -17,8 +17,8 @@ constexpr int kCircleCentreX = 50;
 } // namespace
 
 void TfrmMain::CreateScopes() {
-    const int w = GaugePaintBox->width();
-    const int h = GaugePaintBox->height();
+    const int w = ui_.GaugePaintBox->width();
+    const int h = ui_.GaugePaintBox->height();
     OcilloScope = std::make_unique<TOcilloScope>(w, h);
     CircleScope = std::make_unique<TCircleScope>(w, h);
     OcilloScope->setAmplitude(80);
@@ -28,14 +28,14 @@ void TfrmMain::CreateScopes() {
 
 void TfrmMain::CreateBasicImage() {
     WS.BackgroundImage = MakeGaugeBackground();
-    GaugePaintBox->setFixedSize(WS.BackgroundImage.size());
+    ui_.GaugePaintBox->setFixedSize(WS.BackgroundImage.size());
     WS.FrameImage = QImage(WS.BackgroundImage.size(), QImage::Format_RGB32);
     WS.BarImage = MakeGaugeBar();
 }
 
 void TfrmMain::ShowBackground() {
     if (!WS.BackgroundImage.isNull())
-        GaugePaintBox->drawImage(0, 0, WS.BackgroundImage);
+        ui_.GaugePaintBox->drawImage(0, 0, WS.BackgroundImage);
 }
 
 void TfrmMain::GaugePaintBoxDblClick() {
@@ -48,13 +48,13 @@ void TfrmMain::DrawGauge(const TBandOut& bands) {
     case 0:
         if (OcilloScope && WS.AudioPlayer) {
             const QByteArray data = WS.AudioPlayer->sampleData(WS.AudioChannel, kScopeBytes);
-            OcilloScope->Draw(*GaugePaintBox, data, kScopeCentreY, 0);
+            OcilloScope->Draw(*ui_.GaugePaintBox, data, kScopeCentreY, 0);
         }
         break;
     case 1:
         if (CircleScope && WS.AudioPlayer) {
             const QByteArray data = WS.AudioPlayer->sampleData(WS.AudioChannel, kScopeBytes);
-            CircleScope->Draw(*GaugePaintBox, data, kScopeCentreY, kCircleCentreX);
+            CircleScope->Draw(*ui_.GaugePaintBox, data, kScopeCentreY, kCircleCentreX);
         }
         break;
     case 2:
@@ -62,7 +62,7 @@ void TfrmMain::DrawGauge(const TBandOut& bands) {
             break;
         ComposeSpectrumFrame(WS.FrameImage, WS.BackgroundImage, WS.BarImage, bands, WS.BandPeaks,
                              WS.BandPeakAges);
-        GaugePaintBox->drawImage(0, 0, WS.FrameImage);
+        ui_.GaugePaintBox->drawImage(0, 0, WS.FrameImage);
         break;
     default:
         break;

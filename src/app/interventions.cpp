@@ -1,6 +1,7 @@
 // The interventions file, the header line and the list windows.
 
 #include "app/FormMain.h"
+#include "app/MediaTime.h"
 #include "codec/Ansi.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QFile>
+
+#include <limits>
 
 namespace verbalux {
 
@@ -60,7 +63,7 @@ void TfrmMain::LeggeLista(const QString& path) {
 void TfrmMain::LeggeIntestazione(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        MatrixIntestazioneInterventi->setText(QString());
+        ui_.MatrixIntestazioneInterventi->setText(QString());
         return;
     }
     QByteArray text = file.readAll();
@@ -70,11 +73,11 @@ void TfrmMain::LeggeIntestazione(const QString& path) {
     qsizetype end = 0;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n')
         ++end;
-    MatrixIntestazioneInterventi->setText(AnsiToQString(text.left(end)));
+    ui_.MatrixIntestazioneInterventi->setText(AnsiToQString(text.left(end)));
 }
 
 void TfrmMain::mnuVisScalettaInterventiClick() {
-    mnuVisScalettaInterventi->setEnabled(false);
+    ui_.mnuVisScalettaInterventi->setEnabled(false);
     TfrmInterventi* audio = w_.frmInterventi;
     TfrmVideoInterventi* video = w_.frmVideoInterventi;
     if (!audio || !video)
@@ -100,6 +103,22 @@ void TfrmMain::mnuVisScalettaInterventiClick() {
         shown->setEnabled(true);
         shown->show();
     }
+}
+
+void TfrmMain::InterventionChosen(int row) {
+    // Without a sample rate there is no millisecond to go to.
+    if (!WS.InterventionsLoaded || row < 0 || row >= WS.InterventionTimes.size() ||
+        WS.SampleRate <= 0)
+        return;
+    // The millisecond after the time; the largest time has no millisecond after it.
+    const int64_t ms = WS.InterventionTimes.at(row) / WS.SampleRate;
+    SeekToSliderValue(ms < std::numeric_limits<int64_t>::max() ? ms + 1 : ms);
+}
+
+void TfrmMain::VideoInterventionChosen(int row) {
+    if (!WS.InterventionsLoaded || row < 0 || row >= WS.InterventionTimes.size())
+        return;
+    SeekToSliderValue(MediaTime::fromUnits(WS.InterventionTimes.at(row)).ms());
 }
 
 } // namespace verbalux

@@ -12,7 +12,7 @@ void TfrmMain::mnuSempreinPrimoPianoClick() {
     // The entry has already flipped its check mark when it is triggered.
     if (!appBar_)
         return;
-    appBar_->setAlwaysOnTop(mnuSempreinPrimoPiano->isChecked());
+    appBar_->setAlwaysOnTop(ui_.mnuSempreinPrimoPiano->isChecked());
     appBar_->setEdge(appBar_->edge());
 }
 
@@ -26,7 +26,7 @@ void TfrmMain::LabelNamePrgClick() {
 }
 
 void TfrmMain::mnuVisFileAudioClick() {
-    mnuVisFileAudio->setEnabled(false);
+    ui_.mnuVisFileAudio->setEnabled(false);
     if (w_.frmFileAudio)
         w_.frmFileAudio->show();
 }

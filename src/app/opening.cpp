@@ -2,6 +2,7 @@
 // and the word-processor link; the media list's filling.
 
 #include "app/FormMain.h"
+#include "app/MediaTime.h"
 #include "core/MediaFiles.h"
 #include "core/TimeParts.h"
 #include "widgets/ColumnListBox.h"
@@ -84,8 +85,8 @@ VideoGraph* TfrmMain::Graph() const {
 }
 
 void TfrmMain::SetSyncLed(bool lit) {
-    VrLedEsisteFileWordSync->setActive(lit);
-    VrLedEsisteFileWordSync->setToolTip(lit ? kLedLitHint : kLedDarkHint);
+    ui_.VrLedEsisteFileWordSync->setActive(lit);
+    ui_.VrLedEsisteFileWordSync->setToolTip(lit ? kLedLitHint : kLedDarkHint);
 }
 
 void TfrmMain::btnFileClick() {
@@ -114,7 +115,7 @@ void TfrmMain::OpenChosenFiles(QStringList chosen) {
 
 void TfrmMain::ImpostaFileAttuale(const QString& path) {
     // Resets.
-    BtnSinc->setEnabled(false);
+    ui_.BtnSinc->setEnabled(false);
     WS.CursorIndicatorActive = false;
     SetSyncLed(false);
     WS.SyncArmed = false;
@@ -156,15 +157,15 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
             stop = graph->hasSeeking() ? graph->stopPosition() : 0;
             graph->setVolume(std::min(WS.Volume * 100, 10000));
         }
-        SliderPosition->setMaximum(static_cast<int>(stop / 10000));
-        EditKbps->setValue(0);
-        EditHz->setValue(0);
+        ui_.SliderPosition->setMaximum(static_cast<int>(MediaTime::fromUnits(stop).ms()));
+        ui_.EditKbps->setValue(0);
+        ui_.EditHz->setValue(0);
         VisChiParla_Time(stop);
     }
     WS.DocumentPath = FindCompanion(path, QStringLiteral(".doc"));
-    EditFile->setText(FileNameOnly(path));
-    SliderPosition->setValue(0);
-    btnPlay->setEnabled(true);
+    ui_.EditFile->setText(FileNameOnly(path));
+    ui_.SliderPosition->setValue(0);
+    ui_.btnPlay->setEnabled(true);
     WS.MediaOpen = true;
 
     // Companions.
@@ -204,8 +205,8 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
     if (QFileInfo::exists(WS.DocumentPath)) {
         // A transcript that could not be opened leaves nothing to sync with.
         const bool linked = ConnectWord();
-        BtnSinc->setEnabled(linked);
-        mnuVisIndicatoreCursoreTesto->setEnabled(linked);
+        ui_.BtnSinc->setEnabled(linked);
+        ui_.mnuVisIndicatoreCursoreTesto->setEnabled(linked);
         WS.CursorIndicatorActive = WS.CursorIndicatorOn;
         if (!WS.CursorIndicatorActive && w_.FormShape)
             w_.FormShape->close();
@@ -213,12 +214,12 @@ void TfrmMain::ImpostaFileAttuale(const QString& path) {
             WordApp->bringToFront(WS.WordWindow);
         SendToWord({WordCommand::GoToNextLine, WordCommand::GoToLineStart});
     } else {
-        mnuVisIndicatoreCursoreTesto->setEnabled(false);
-        BtnSinc->setEnabled(false);
+        ui_.mnuVisIndicatoreCursoreTesto->setEnabled(false);
+        ui_.BtnSinc->setEnabled(false);
         if (w_.FormShape)
             w_.FormShape->close();
     }
-    MatrixChiParla->setText(QString());
+    ui_.MatrixChiParla->setText(QString());
 
     // The saved rows are the rows held: the first capture appends to them, and
     // the review lists them with their text in the document.
@@ -236,16 +237,16 @@ void TfrmMain::OpenFailed(const QString& path, bool video, const QString& engine
     WS.LoadedMediaPath.clear();
     WS.DocumentPath.clear();
     WS.SyncFilePath.clear();
-    BtnSinc->setEnabled(false);
-    mnuVisIndicatoreCursoreTesto->setEnabled(false);
-    SliderPosition->setMaximum(0);
-    SliderPosition->setValue(0);
-    EditKbps->setValue(0);
-    EditHz->setValue(0);
-    for (LedNumber* counter : {VrNumTraHH, VrNumTraMM, VrNumTraSS, VrNumTraFS})
+    ui_.BtnSinc->setEnabled(false);
+    ui_.mnuVisIndicatoreCursoreTesto->setEnabled(false);
+    ui_.SliderPosition->setMaximum(0);
+    ui_.SliderPosition->setValue(0);
+    ui_.EditKbps->setValue(0);
+    ui_.EditHz->setValue(0);
+    for (LedNumber* counter : {ui_.VrNumTraHH, ui_.VrNumTraMM, ui_.VrNumTraSS, ui_.VrNumTraFS})
         counter->setValue(0);
-    MatrixChiParla->setText(QString());
-    MatrixIntestazioneInterventi->setText(QString());
+    ui_.MatrixChiParla->setText(QString());
+    ui_.MatrixIntestazioneInterventi->setText(QString());
     QString text = QStringLiteral("Attenzione! Non posso aprire la registrazione ") +
                    FileNameOnly(path) + QStringLiteral(":\r") + kIndent +
                    UnreadableMediaReason(path, video) + QLatin1Char('.');
@@ -294,7 +295,7 @@ void TfrmMain::CaricaScalettaFileMedia(const QStringList& files) {
             if (VideoGraph* graph = Graph()) {
                 if (!RenderInGraph(*graph, path))
                     continue;
-                length = graph->hasSeeking() ? graph->duration() / 10000 : 0;
+                length = graph->hasSeeking() ? MediaTime::fromUnits(graph->duration()).ms() : 0;
             }
         }
         list->addRow(MediaListLine(path, length));

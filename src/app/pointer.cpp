@@ -10,7 +10,7 @@ namespace verbalux {
 
 void TfrmMain::mnuVisIndicatoreCursoreTestoClick() {
     // The action has already flipped its check mark when it is triggered.
-    const bool on = mnuVisIndicatoreCursoreTesto->isChecked();
+    const bool on = ui_.mnuVisIndicatoreCursoreTesto->isChecked();
     WS.CursorIndicatorActive = on;
     WS.CursorIndicatorOn = on;
     if (!w_.FormShape)
@@ -24,7 +24,7 @@ void TfrmMain::mnuVisIndicatoreCursoreTestoClick() {
 void TfrmMain::LockPointerOnSync() {
     if (!pointerLock_)
         return;
-    const QRect target(BtnSinc->mapToGlobal(QPoint(0, 0)), BtnSinc->size());
+    const QRect target(ui_.BtnSinc->mapToGlobal(QPoint(0, 0)), ui_.BtnSinc->size());
     pointerLock_->confine(target);
     pointerLock_->centre(target);
 }
@@ -32,11 +32,11 @@ void TfrmMain::LockPointerOnSync() {
 void TfrmMain::miAgganciaMouseClick() {
     WS.PointerFree = !WS.PointerFree;
     if (WS.PointerFree) {
-        miAgganciaMouse->setText(QStringLiteral("Aggancia Mouse"));
+        ui_.miAgganciaMouse->setText(QStringLiteral("Aggancia Mouse"));
         if (pointerLock_)
             pointerLock_->release();
     } else {
-        miAgganciaMouse->setText(QStringLiteral("Sgancia Mouse"));
+        ui_.miAgganciaMouse->setText(QStringLiteral("Sgancia Mouse"));
         LockPointerOnSync();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "settings/QuickControls.h"
 #include "app/FormMain.h"
+#include "app/MediaTime.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "widgets/LedNumber.h"
@@ -25,60 +26,23 @@ namespace {
 
 const QString kIndent(16, QLatin1Char(' '));
 
-// The layout that holds `widget`, searched from `layout` down.
-QLayout* LayoutHolding(QLayout* layout, QWidget* widget) {
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(widget) >= 0)
-        return layout;
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QLayout* found = LayoutHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TfrmImpostazioni* TfrmMain::frmImpostazioni() const {
     return static_cast<TfrmImpostazioni*>(frmImpostazioni_.get());
 }
 
-void TfrmMain::BuildQuickControls() {
-    // The speed, beside the time counters, shown while it is not the normal one.
-    LabelVelocita = new QLabel(VrNumTraFS->parentWidget());
-    LabelVelocita->setObjectName(QStringLiteral("LabelVelocita"));
-    LabelVelocita->setToolTip(QStringLiteral("Velocità di riproduzione"));
-    LabelVelocita->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold;"));
-    LabelVelocita->hide();
-    if (auto* row = qobject_cast<QBoxLayout*>(
-            LayoutHolding(VrNumTraFS->parentWidget()->layout(), VrNumTraFS)))
-        row->insertWidget(row->indexOf(VrNumTraFS) + 1, LabelVelocita);
-
-    // The menu entries go before "Esce".
-    auto add = [this](const QString& text, QStyle::StandardPixmap picture) {
-        QAction* a = new QAction(style()->standardIcon(picture), text, PopupMenu);
-        PopupMenu->insertAction(mnuEsce, a);
-        return a;
-    };
-    mnuIndietro = add(QString(), QStyle::SP_MediaSeekBackward);
-    mnuAvanti = add(QString(), QStyle::SP_MediaSeekForward);
-    mnuPiuVeloce = add(QStringLiteral("Più Veloce"), QStyle::SP_ArrowUp);
-    mnuPiuLento = add(QStringLiteral("Più Lento"), QStyle::SP_ArrowDown);
-    mnuAscoltaDallaRiga = add(QStringLiteral("Ascolta dalla Riga"), QStyle::SP_MediaVolume);
-    PopupMenu->insertSeparator(mnuEsce);
-    mnuImpostazioni = add(QStringLiteral("Impostazioni\u2026"), QStyle::SP_FileDialogInfoView);
-    PopupMenu->insertSeparator(mnuEsce);
+void TfrmMain::ConnectQuickControls() {
     const struct {
         QAction* action;
         void (TfrmMain::*handler)();
     } entries[] = {
-        {mnuIndietro, &TfrmMain::mnuIndietroClick},
-        {mnuAvanti, &TfrmMain::mnuAvantiClick},
-        {mnuPiuVeloce, &TfrmMain::mnuPiuVeloceClick},
-        {mnuPiuLento, &TfrmMain::mnuPiuLentoClick},
-        {mnuAscoltaDallaRiga, &TfrmMain::mnuAscoltaDallaRigaClick},
-        {mnuImpostazioni, &TfrmMain::mnuImpostazioniClick},
+        {ui_.mnuIndietro, &TfrmMain::mnuIndietroClick},
+        {ui_.mnuAvanti, &TfrmMain::mnuAvantiClick},
+        {ui_.mnuPiuVeloce, &TfrmMain::mnuPiuVeloceClick},
+        {ui_.mnuPiuLento, &TfrmMain::mnuPiuLentoClick},
+        {ui_.mnuAscoltaDallaRiga, &TfrmMain::mnuAscoltaDallaRigaClick},
+        {ui_.mnuImpostazioni, &TfrmMain::mnuImpostazioniClick},
     };
     for (const auto& e : entries) {
         connect(e.action, &QAction::triggered, this,
@@ -100,14 +64,14 @@ void TfrmMain::StartQuickControls() {
 }
 
 void TfrmMain::ApplyPreferences() {
-    mnuIndietro->setText(QStringLiteral("Indietro di %1 Secondi").arg(Prefs.jumpSeconds));
-    mnuAvanti->setText(QStringLiteral("Avanti di %1 Secondi").arg(Prefs.jumpSeconds));
+    ui_.mnuIndietro->setText(QStringLiteral("Indietro di %1 Secondi").arg(Prefs.jumpSeconds));
+    ui_.mnuAvanti->setText(QStringLiteral("Avanti di %1 Secondi").arg(Prefs.jumpSeconds));
     const std::pair<QAction*, QuickCommand> shown[] = {
-        {mnuIndietro, QuickCommand::Indietro},
-        {mnuAvanti, QuickCommand::Avanti},
-        {mnuPiuVeloce, QuickCommand::PiuVeloce},
-        {mnuPiuLento, QuickCommand::PiuLento},
-        {mnuAscoltaDallaRiga, QuickCommand::AscoltaDallaRiga},
+        {ui_.mnuIndietro, QuickCommand::Indietro},
+        {ui_.mnuAvanti, QuickCommand::Avanti},
+        {ui_.mnuPiuVeloce, QuickCommand::PiuVeloce},
+        {ui_.mnuPiuLento, QuickCommand::PiuLento},
+        {ui_.mnuAscoltaDallaRiga, QuickCommand::AscoltaDallaRiga},
     };
     // The menu shows each entry's key; the key itself is the global grab's.
     for (const auto& [action, command] : shown) {
@@ -148,37 +112,37 @@ void TfrmMain::HotKeyPressed(QuickCommand command) {
         return;
     switch (command) {
     case QuickCommand::Sincronizza:
-        BtnSinc->click();
+        ui_.BtnSinc->click();
         break;
     case QuickCommand::PlayPausa: {
         const bool playing =
             (WS.MediaKind == kSoloAudio && player_ && player_->mode() == TPlayerMode::plmPlaying) ||
             (WS.MediaKind == kAudioVideo && WS.VideoRunning);
-        (playing ? btnPause : btnPlay)->click();
+        (playing ? ui_.btnPause : ui_.btnPlay)->click();
         break;
     }
     case QuickCommand::Indietro:
-        mnuIndietro->trigger();
+        ui_.mnuIndietro->trigger();
         break;
     case QuickCommand::Avanti:
-        mnuAvanti->trigger();
+        ui_.mnuAvanti->trigger();
         break;
     case QuickCommand::PiuVeloce:
-        mnuPiuVeloce->trigger();
+        ui_.mnuPiuVeloce->trigger();
         break;
     case QuickCommand::PiuLento:
-        mnuPiuLento->trigger();
+        ui_.mnuPiuLento->trigger();
         break;
     case QuickCommand::AscoltaDallaRiga:
-        mnuAscoltaDallaRiga->trigger();
+        ui_.mnuAscoltaDallaRiga->trigger();
         break;
     }
 }
 
 void TfrmMain::SeekQuick(int64_t ms) {
-    SliderPosition->setValue(static_cast<int>(
-        std::clamp<int64_t>(ms, SliderPosition->minimum(), SliderPosition->maximum())));
-    SeekPlayback(SliderPosition->value());
+    ui_.SliderPosition->setValue(static_cast<int>(
+        std::clamp<int64_t>(ms, ui_.SliderPosition->minimum(), ui_.SliderPosition->maximum())));
+    SeekPlayback(ui_.SliderPosition->value());
 }
 
 void TfrmMain::JumpBy(int64_t ms) {
@@ -190,7 +154,8 @@ void TfrmMain::JumpBy(int64_t ms) {
         VideoGraph* graph = Graph();
         if (!graph || !graph->hasSeeking())
             return;
-        SeekQuick(ShiftWithin(graph->currentPosition() / 10000, ms, SliderPosition->maximum()));
+        SeekQuick(ShiftWithin(MediaTime::fromUnits(graph->currentPosition()).ms(), ms,
+                              ui_.SliderPosition->maximum()));
     }
 }
 
@@ -215,8 +180,8 @@ void TfrmMain::SetSpeed(int tenths) {
         player_->setRate(rate);
     if (VideoGraph* graph = Graph())
         graph->setRate(rate);
-    LabelVelocita->setText(SpeedText(tenths));
-    LabelVelocita->setVisible(tenths != kNormalSpeed);
+    ui_.LabelVelocita->setText(SpeedText(tenths));
+    ui_.LabelVelocita->setVisible(tenths != kNormalSpeed);
 }
 
 void TfrmMain::mnuPiuVeloceClick() {
@@ -230,7 +195,7 @@ void TfrmMain::mnuPiuLentoClick() {
 int64_t TfrmMain::ReactionAdjusted(int64_t position) const {
     if (WS.MediaKind == kAudioVideo) {
         VideoGraph* graph = Graph();
-        return ShiftWithin(position, -int64_t(Prefs.reactionMs) * 10000,
+        return ShiftWithin(position, -MediaTime::fromMs(Prefs.reactionMs).units(),
                            graph ? graph->stopPosition() : 0);
     }
     return ShiftWithin(position, -Prefs.reactionMs, player_ ? player_->playLength() : 0);
@@ -257,7 +222,7 @@ void TfrmMain::mnuAscoltaDallaRigaClick() {
         WS.MediaKind == kSoloAudio ? player_->mode() == TPlayerMode::plmPlaying : WS.VideoRunning;
     if (!playing)
         btnPlayClick();
-    SeekQuick(WS.MediaKind == kSoloAudio ? position : position / 10000);
+    SeekQuick(WS.MediaKind == kSoloAudio ? position : MediaTime::fromUnits(position).ms());
 }
 
 void TfrmMain::mnuImpostazioniClick() {

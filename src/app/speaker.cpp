@@ -28,10 +28,10 @@ void TfrmMain::VisChiParla_Time(int64_t position) {
         ChiParla(TrackingPosition(position, video, static_cast<uint32_t>(WS.SampleRate)));
     const auto ms = static_cast<uint32_t>(PositionMilliseconds(position, video));
     const TimeParts t = SplitMilliseconds(ms);
-    VrNumTraHH->setValue(static_cast<int>(std::min<uint32_t>(t.Hours, 99)));
-    VrNumTraMM->setValue(static_cast<int>(t.Minutes));
-    VrNumTraSS->setValue(static_cast<int>(t.Seconds));
-    VrNumTraFS->setValue(static_cast<int>(t.Milliseconds));
+    ui_.VrNumTraHH->setValue(static_cast<int>(std::min<uint32_t>(t.Hours, 99)));
+    ui_.VrNumTraMM->setValue(static_cast<int>(t.Minutes));
+    ui_.VrNumTraSS->setValue(static_cast<int>(t.Seconds));
+    ui_.VrNumTraFS->setValue(static_cast<int>(t.Milliseconds));
 }
 
 void TfrmMain::ChiParla(int64_t t) {
@@ -46,7 +46,7 @@ void TfrmMain::ChiParla(int64_t t) {
     auto show = [&](int i) {
         if (list)
             list->setItemIndex(i);
-        MatrixChiParla->setText(AnsiToQString(WS.InterventionLabels.value(i)));
+        ui_.MatrixChiParla->setText(AnsiToQString(WS.InterventionLabels.value(i)));
     };
     const int count = static_cast<int>(times.size());
 
@@ -63,7 +63,7 @@ void TfrmMain::ChiParla(int64_t t) {
     if (times.first() > t) {
         if (list)
             list->setItemIndex(-1);
-        MatrixChiParla->setText(QString());
+        ui_.MatrixChiParla->setText(QString());
         if (place)
             expectNext(0);
         return;

@@ -107,7 +107,7 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         };
         if (WS.MediaKind == kSoloAudio) {
             if (WS.MediaOpen) {
-                record(ReactionAdjusted(SliderPosition->value()), CleanRowText(report.text, 1));
+                record(ReactionAdjusted(ui_.SliderPosition->value()), CleanRowText(report.text, 1));
             } else {
                 warning = QStringLiteral("Attenzione! Flusso Audio Non Attivo.");
             }
@@ -205,10 +205,10 @@ void TfrmMain::btnCaricaRigheClick() {
         return;
     const int64_t last = rows.last().position;
     if (WS.MediaKind == kSoloAudio)
-        SliderPosition->setValue(static_cast<int32_t>(last));
+        ui_.SliderPosition->setValue(static_cast<int32_t>(last));
     else if (WS.MediaKind == kAudioVideo)
-        SliderPosition->setValue(static_cast<int>(last / 10000));
-    MySliderPositionScroll(SliderPosition->value());
+        ui_.SliderPosition->setValue(static_cast<int>(last / 10000));
+    MySliderPositionScroll(ui_.SliderPosition->value());
 }
 
 void TfrmMain::btnCancellaRigaEvidenziataClick() {

@@ -2,6 +2,7 @@
 // for the audio player and for the video graph.
 
 #include "app/FormMain.h"
+#include "app/MediaTime.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/LedNumber.h"
 #include "windows/UnitFileAudio.h"
@@ -35,7 +36,7 @@ void TfrmMain::btnPlayClick() {
         case TPlayerMode::plmReady:
         case TPlayerMode::plmStopped:
             player_->play();
-            btnPause->setToolTip(kHintPause);
+            ui_.btnPause->setToolTip(kHintPause);
             AudioPlayerStart();
             if (w_.frmFileAudio)
                 w_.frmFileAudio->ListBoxFile->setEnabled(false);
@@ -43,7 +44,7 @@ void TfrmMain::btnPlayClick() {
         case TPlayerMode::plmPaused:
             StepBackOnResume();
             player_->play();
-            btnPause->setToolTip(kHintPause);
+            ui_.btnPause->setToolTip(kHintPause);
             AudioPlayerRestart();
             break;
         default:
@@ -71,7 +72,7 @@ void TfrmMain::btnPauseClick() {
         case TPlayerMode::plmPaused:
             StepBackOnResume();
             player_->play();
-            btnPause->setToolTip(kHintPause);
+            ui_.btnPause->setToolTip(kHintPause);
             break;
         default:
             AudioPlayerPause();
@@ -82,16 +83,16 @@ void TfrmMain::btnPauseClick() {
         if (WS.VideoRunning) {
             if (graph)
                 graph->pause();
-            btnPause->setToolTip(kHintResume);
-            btnPlay->setEnabled(true);
+            ui_.btnPause->setToolTip(kHintResume);
+            ui_.btnPlay->setEnabled(true);
             WS.VideoRunning = false;
             TimerVideo->stop();
         } else {
             StepBackOnResume();
             if (graph)
                 graph->run();
-            btnPause->setToolTip(kHintPause);
-            btnPlay->setEnabled(false);
+            ui_.btnPause->setToolTip(kHintPause);
+            ui_.btnPlay->setEnabled(false);
             WS.VideoRunning = true;
             TimerVideo->start();
         }
@@ -107,25 +108,25 @@ void TfrmMain::btnStopClick() {
     } else if (WS.MediaKind == kAudioVideo) {
         if (VideoGraph* graph = Graph())
             graph->stop();
-        SliderPosition->setValue(0);
+        ui_.SliderPosition->setValue(0);
         WS.SpeakerCursorStale = true;
         VisChiParla_Time(0);
         TimerVideo->stop();
-        btnFile->setEnabled(true);
-        btnPlay->setEnabled(true);
-        btnStop->setEnabled(false);
-        btnPause->setToolTip(kHintPause);
-        btnPause->setEnabled(false);
+        ui_.btnFile->setEnabled(true);
+        ui_.btnPlay->setEnabled(true);
+        ui_.btnStop->setEnabled(false);
+        ui_.btnPause->setToolTip(kHintPause);
+        ui_.btnPause->setEnabled(false);
         WS.VideoRunning = false;
     }
 }
 
 void TfrmMain::ShowPlaying() {
-    btnPlay->setEnabled(false);
-    btnFile->setEnabled(false);
-    btnStop->setEnabled(true);
-    btnPause->setEnabled(true);
-    SliderPosition->setEnabled(true);
+    ui_.btnPlay->setEnabled(false);
+    ui_.btnFile->setEnabled(false);
+    ui_.btnStop->setEnabled(true);
+    ui_.btnPause->setEnabled(true);
+    ui_.SliderPosition->setEnabled(true);
 }
 
 void TfrmMain::AudioPlayerStart() {
@@ -136,32 +137,32 @@ void TfrmMain::AudioPlayerStart() {
 void TfrmMain::AudioPlayerStop() {
     player_->setPosition(0);
     WS.SpeakerCursorStale = true;
-    SliderPosition->setValue(0);
+    ui_.SliderPosition->setValue(0);
     VisChiParla_Time(0);
     ShowBackground();
-    btnFile->setEnabled(true);
-    btnPlay->setEnabled(true);
-    btnStop->setEnabled(false);
-    btnPause->setToolTip(kHintPause);
-    btnPause->setEnabled(false);
+    ui_.btnFile->setEnabled(true);
+    ui_.btnPlay->setEnabled(true);
+    ui_.btnStop->setEnabled(false);
+    ui_.btnPause->setToolTip(kHintPause);
+    ui_.btnPause->setEnabled(false);
     WS.MediaOpen = false;
 }
 
 void TfrmMain::AudioPlayerPause() {
     ShowBackground();
-    btnPause->setToolTip(kHintResume);
-    btnPlay->setEnabled(true);
+    ui_.btnPause->setToolTip(kHintResume);
+    ui_.btnPlay->setEnabled(true);
 }
 
 void TfrmMain::AudioPlayerRestart() {
-    btnPause->setToolTip(kHintPause);
-    btnPlay->setEnabled(false);
+    ui_.btnPause->setToolTip(kHintPause);
+    ui_.btnPlay->setEnabled(false);
 }
 
 void TfrmMain::BASSPlayer1NewFFTData(const TBandOut& bands) {
     // The audio position clock.
     if (!WS.SliderTracking) {
-        SliderPosition->setValue(static_cast<int>(player_->position()));
+        ui_.SliderPosition->setValue(static_cast<int>(player_->position()));
         VisChiParla_Time(player_->position());
     }
     DrawGauge(bands);
@@ -179,10 +180,10 @@ void TfrmMain::BASSPlayer1PlayEnd() {
 // The facts of the audio just opened: its length on the slider, its rate and
 // bit rate on the displays.
 void TfrmMain::ShowOpenedAudio() {
-    SliderPosition->setMaximum(static_cast<int>(player_->playLength()));
+    ui_.SliderPosition->setMaximum(static_cast<int>(player_->playLength()));
     WS.AudioChannel = player_->channel();
-    EditKbps->setValue(player_->bitRate());
-    EditHz->setValue(player_->sampleRate());
+    ui_.EditKbps->setValue(player_->bitRate());
+    ui_.EditHz->setValue(player_->sampleRate());
     WS.SampleRate = player_->sampleRate();
 }
 
@@ -193,7 +194,7 @@ void TfrmMain::TimerVideoTimer() {
     if (!graph || !graph->hasSeeking())
         return;
     const int64_t p = graph->currentPosition();
-    SliderPosition->setValue(static_cast<int>(p / 10000));
+    ui_.SliderPosition->setValue(static_cast<int>(MediaTime::fromUnits(p).ms()));
     VisChiParla_Time(p);
 }
 
@@ -211,9 +212,9 @@ std::optional<int64_t> TfrmMain::VideoSeekTarget(int sliderValue) const {
     // Only a paused or running graph seeks, and a slider without range has no
     // valid target.
     if (!graph || graph->state() == GraphState::Stopped || !graph->hasSeeking() ||
-        SliderPosition->maximum() <= 0)
+        ui_.SliderPosition->maximum() <= 0)
         return std::nullopt;
-    return ScaleBySliderValue(graph->stopPosition(), sliderValue, SliderPosition->maximum());
+    return ScaleBySliderValue(graph->stopPosition(), sliderValue, ui_.SliderPosition->maximum());
 }
 
 void TfrmMain::SliderPositionScroll(TScrollCode code, int& scrollPos) {
@@ -264,14 +265,14 @@ void TfrmMain::SeekPlayback(int position) {
 }
 
 void TfrmMain::SeekToSliderValue(int64_t ms) {
-    SliderPosition->setValue(static_cast<int>(
-        std::clamp<int64_t>(ms, SliderPosition->minimum(), SliderPosition->maximum())));
-    MySliderPositionScroll(SliderPosition->value());
+    ui_.SliderPosition->setValue(static_cast<int>(
+        std::clamp<int64_t>(ms, ui_.SliderPosition->minimum(), ui_.SliderPosition->maximum())));
+    MySliderPositionScroll(ui_.SliderPosition->value());
 }
 
 void TfrmMain::tbVolumeChange() {
-    WS.Volume = tbVolume->value();
-    tbVolume->update();
+    WS.Volume = ui_.tbVolume->value();
+    ui_.tbVolume->update();
     StreamVolumeChange();
 }
 

@@ -79,7 +79,8 @@ void TfrmMain::DisconnectWord() {
     WS.WordWindow = 0;
     if (wordEnded_) {
         wordEnded_ = false;
-        for (QToolButton* b : {btnCaricaRighe, btnCancellaRigaEvidenziata, btnCtrlRighe})
+        for (QToolButton* b :
+             {ui_.btnCaricaRighe, ui_.btnCancellaRigaEvidenziata, ui_.btnCtrlRighe})
             b->setEnabled(true);
     }
 }
@@ -92,10 +93,10 @@ void TfrmMain::WordApplicationEventsQuit() {
     // and the indicator come back with the document, the row buttons with the
     // next link).
     WS.Capture.requested = false;
-    BtnSinc->setEnabled(false);
-    for (QToolButton* b : {btnCaricaRighe, btnCancellaRigaEvidenziata, btnCtrlRighe})
+    ui_.BtnSinc->setEnabled(false);
+    for (QToolButton* b : {ui_.btnCaricaRighe, ui_.btnCancellaRigaEvidenziata, ui_.btnCtrlRighe})
         b->setEnabled(false);
-    mnuVisIndicatoreCursoreTesto->setEnabled(false);
+    ui_.mnuVisIndicatoreCursoreTesto->setEnabled(false);
     WS.CursorIndicatorActive = false;
     if (w_.FormShape)
         w_.FormShape->close();

@@ -1,6 +1,5 @@
 #include "windows/UnitAbout.h"
 
-#include "app/FormMain.h"
 #include "windows/Placement.h"
 
 #include <QFrame>
@@ -77,7 +76,9 @@ protected:
 
 } // namespace
 
-TAbout::TAbout(TfrmMain* main) : QDialog(main, Qt::Dialog | Qt::FramelessWindowHint), main_(main) {
+TAbout::TAbout(QWidget* bar, const QString& shortVersion, const QString& buildLabel)
+    : QDialog(bar, Qt::Dialog | Qt::FramelessWindowHint), bar_(bar), shortVersion_(shortVersion),
+      buildLabel_(buildLabel) {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("Verbalux - Credits"));
     setFixedSize(598, 291);
@@ -132,8 +133,8 @@ TAbout::TAbout(TfrmMain* main) : QDialog(main, Qt::Dialog | Qt::FramelessWindowH
 }
 
 void TAbout::AfterActivate() {
-    LMDSimpleLabelVER->setText(main_->WS.ShortVersion);
-    LMDSimpleLabelBuild->setText(main_->WS.BuildLabel);
+    LMDSimpleLabelVER->setText(shortVersion_);
+    LMDSimpleLabelBuild->setText(buildLabel_);
 }
 
 void TAbout::btnEsceClick() {
@@ -142,7 +143,7 @@ void TAbout::btnEsceClick() {
 
 void TAbout::showEvent(QShowEvent* event) {
     // Centred on the screen, not on the bar; placed before the window maps.
-    CentreOnScreen(this, main_);
+    CentreOnScreen(this, bar_);
     QDialog::showEvent(event);
     AfterActivate();
 }

@@ -2,18 +2,18 @@
 // The About box.
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QPushButton;
 
 namespace verbalux {
 
-class TfrmMain;
-
 class TAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TAbout(TfrmMain* main);
+    // A child of the bar, showing the program's short version and build label.
+    TAbout(QWidget* bar, const QString& shortVersion, const QString& buildLabel);
     // Fills the version labels; runs at every activation.
     void AfterActivate();
     void btnEsceClick();
@@ -26,7 +26,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TfrmMain* main_;
+    QWidget* bar_;
+    QString shortVersion_;
+    QString buildLabel_;
 };
 
 } // namespace verbalux

@@ -1,6 +1,5 @@
 #include "windows/UnitCtrlRowSync.h"
 
-#include "app/FormMain.h"
 #include "windows/Placement.h"
 
 #include <QHBoxLayout>
@@ -10,7 +9,9 @@
 
 namespace verbalux {
 
-TFormCtrlRowSync::TFormCtrlRowSync(TfrmMain* main) : QDialog(main), main_(main) {
+TFormCtrlRowSync::TFormCtrlRowSync(QWidget* bar, Dialogs& dialogs, SyncRowModel& rows,
+                                   RowText rowText)
+    : QDialog(bar), bar_(bar), dialogs_(dialogs), rows_(rows), rowText_(std::move(rowText)) {
     setObjectName(QStringLiteral("FormCtrlRowSync"));
     setWindowTitle(QStringLiteral("Verbalux - Controlla/Modifica Righe Sincronizzate"));
     resize(546, 391);
@@ -37,7 +38,6 @@ TFormCtrlRowSync::TFormCtrlRowSync(TfrmMain* main) : QDialog(main), main_(main) 
     buttons->addStretch();
     row->addWidget(panel);
     // A tick confirms its row; the list follows every change of the rows.
-    SyncRowModel& rows = main_->syncRows();
     connect(JvFixedCheckListBoxRowSync, &QListWidget::itemChanged, this,
             [this, &rows](QListWidgetItem* item) {
                 rows.setConfirmed(JvFixedCheckListBoxRowSync->row(item),
@@ -52,10 +52,8 @@ TFormCtrlRowSync::TFormCtrlRowSync(TfrmMain* main) : QDialog(main), main_(main) 
         if (QListWidgetItem* item = JvFixedCheckListBoxRowSync->item(int(row)))
             item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     });
-    connect(btnElimina, &QPushButton::clicked, this,
-            [this] { main_->Guard([this] { btnEliminaClick(); }); });
-    connect(btnSalva, &QPushButton::clicked, this,
-            [this] { main_->Guard([this] { btnSalvaClick(); }); });
+    connect(btnElimina, &QPushButton::clicked, this, &TFormCtrlRowSync::btnEliminaClick);
+    connect(btnSalva, &QPushButton::clicked, this, &TFormCtrlRowSync::btnSalvaClick);
     connect(btnEsce, &QPushButton::clicked, this, &TFormCtrlRowSync::btnEsceClick);
     FormCreate();
     ListRows();
@@ -68,7 +66,7 @@ void TFormCtrlRowSync::FormCreate() {
 
 void TFormCtrlRowSync::showEvent(QShowEvent* event) {
     // Centred on the desktop, not on the bar that owns it.
-    CentreOnScreen(this, main_);
+    CentreOnScreen(this, bar_);
     QDialog::showEvent(event);
 }
 
@@ -78,10 +76,10 @@ void TFormCtrlRowSync::ListRows() {
 }
 
 void TFormCtrlRowSync::ListRowsFrom(qsizetype first) {
-    const SyncRowModel& rows = main_->syncRows();
+    const SyncRowModel& rows = rows_;
     for (qsizetype i = first; i < rows.size(); ++i) {
         // Whole before it joins the list, so that no half-made tick is reported.
-        auto* item = new QListWidgetItem(main_->ReviewRowText(rows.at(i).record));
+        auto* item = new QListWidgetItem(rowText_(rows.at(i).record));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(rows.at(i).confirmed ? Qt::Checked : Qt::Unchecked);
         JvFixedCheckListBoxRowSync->addItem(item);
@@ -89,11 +87,11 @@ void TFormCtrlRowSync::ListRowsFrom(qsizetype first) {
 }
 
 void TFormCtrlRowSync::btnEliminaClick() {
-    main_->syncRows().dropUnconfirmed();
+    rows_.dropUnconfirmed();
 }
 
 void TFormCtrlRowSync::btnSalvaClick() {
-    if (main_->syncRows().isEmpty())
+    if (rows_.isEmpty())
         return;
     const QString indent(16, QLatin1Char(' '));
     const QString text =
@@ -102,11 +100,11 @@ void TFormCtrlRowSync::btnSalvaClick() {
         QStringLiteral("Questo comporterà anche la chiusura e la riapertura del documento Word\r") +
         indent + QStringLiteral("con la nuova evidenziazione delle righe salvate.\r\r") + indent +
         QStringLiteral("Procedo ?");
-    if (main_->dialogs().message(this, text,
-                                 QStringLiteral("Verbalux - Salva e Ricarica Righe Sincronizzate"),
-                                 MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
+    if (dialogs_.message(this, text,
+                         QStringLiteral("Verbalux - Salva e Ricarica Righe Sincronizzate"),
+                         MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
         return;
-    main_->WS.ReviewSaved = true;
+    emit reviewSaved();
     btnEliminaClick();
     accept();
 }

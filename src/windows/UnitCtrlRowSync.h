@@ -3,19 +3,26 @@
 // lists the bar's sync rows and follows their changes; a tick is the row's
 // confirmation.
 
+#include "platform/Dialogs.h"
+#include "sync/SyncRowModel.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class QListWidget;
 class QPushButton;
 
 namespace verbalux {
 
-class TfrmMain;
-
 class TFormCtrlRowSync : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormCtrlRowSync(TfrmMain* main);
+    // A row's text as the review lists it.
+    using RowText = std::function<QString(const SyncRecord& record)>;
+
+    // A child of the bar, listing `rows` with their text from `rowText`.
+    TFormCtrlRowSync(QWidget* bar, Dialogs& dialogs, SyncRowModel& rows, RowText rowText);
 
     void FormCreate();
 
@@ -30,6 +37,10 @@ public:
     QPushButton* btnSalva = nullptr;
     QPushButton* btnEsce = nullptr;
 
+signals:
+    // Salva was confirmed: the ticked rows are to be written and reloaded.
+    void reviewSaved();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -39,7 +50,10 @@ private:
     // Lists the rows from `first` on, after the listed ones.
     void ListRowsFrom(qsizetype first);
 
-    TfrmMain* main_;
+    QWidget* bar_;
+    Dialogs& dialogs_;
+    SyncRowModel& rows_;
+    RowText rowText_;
 };
 
 } // namespace verbalux

@@ -1,6 +1,5 @@
 #include "windows/UnitFileAudio.h"
 
-#include "app/FormMain.h"
 #include "widgets/ColumnListBox.h"
 #include "windows/Placement.h"
 
@@ -13,8 +12,8 @@
 
 namespace verbalux {
 
-TfrmFileAudio::TfrmFileAudio(TfrmMain* main)
-    : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint), main_(main) {
+TfrmFileAudio::TfrmFileAudio(const QWidget* bar)
+    : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmFileAudio"));
     setWindowTitle(QStringLiteral("Verbalux - Scaletta File Media"));
     resize(433, 285);
@@ -35,19 +34,18 @@ TfrmFileAudio::TfrmFileAudio(TfrmMain* main)
     connect(ListBoxFile, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu->popup(ListBoxFile->mapToGlobal(pos)); });
     connect(mnuEsce, &QAction::triggered, this, &TfrmFileAudio::mnuEsceClick);
-    connect(ListBoxFile, &ColumnListBox::clicked, this,
-            [this] { main_->Guard([this] { main_->ListBoxFileClick(); }); });
-    FormCreate();
+    connect(ListBoxFile, &ColumnListBox::clicked, this, &TfrmFileAudio::fileChosen);
+    FormCreate(bar);
 }
 
-void TfrmFileAudio::FormCreate() {
+void TfrmFileAudio::FormCreate(const QWidget* bar) {
     // The rule counts from the bar's top; with the bar docked at the bottom it
     // puts the list low on the screen, and it is kept on screen whatever the
     // bar's edge.
-    const QScreen* screen = main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = bar->screen() ? bar->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(MediaListPlace(screen->geometry(), main_->geometry().top(), frameGeometry().size(),
+    move(MediaListPlace(screen->geometry(), bar->geometry().top(), frameGeometry().size(),
                         height()));
 }
 
@@ -61,7 +59,7 @@ void TfrmFileAudio::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmFileAudio::FormClose() {
-    main_->mnuVisFileAudio->setEnabled(true);
+    emit closed();
 }
 
 } // namespace verbalux

@@ -8,15 +8,15 @@ class QMenu;
 
 namespace verbalux {
 
-class TfrmMain;
 class ColumnListBox;
 
 class TfrmFileAudio : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmFileAudio(TfrmMain* main);
+    // Placed against the bar's top.
+    explicit TfrmFileAudio(const QWidget* bar);
 
-    void FormCreate();
+    void FormCreate(const QWidget* bar);
     void FormClose();
     void mnuEsceClick();
 
@@ -24,11 +24,14 @@ public:
     QMenu* PopupMenu = nullptr;
     QAction* mnuEsce = nullptr;
 
+signals:
+    // A file of the list was clicked.
+    void fileChosen();
+    // The window is closing.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    TfrmMain* main_;
 };
 
 } // namespace verbalux

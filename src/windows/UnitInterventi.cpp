@@ -1,14 +1,11 @@
 #include "windows/UnitInterventi.h"
 
-#include "app/FormMain.h"
 #include "widgets/ColumnListBox.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace verbalux {
 
@@ -20,8 +17,8 @@ ColumnListBox* MakeInterventionsList(QWidget* parent) {
     return list;
 }
 
-TfrmInterventi::TfrmInterventi(TfrmMain* main)
-    : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint), main_(main) {
+TfrmInterventi::TfrmInterventi(const AppBarFactory& createAppBar)
+    : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmInterventi"));
     setWindowTitle(QStringLiteral("Verbalux - Scaletta Interventi"));
     resize(295, 534);
@@ -36,15 +33,15 @@ TfrmInterventi::TfrmInterventi(TfrmMain* main)
             [this](const QPoint& pos) { PopupMenu->popup(ListBoxInterventi->mapToGlobal(pos)); });
     connect(mnuEsce, &QAction::triggered, this, &TfrmInterventi::mnuEsceClick);
     connect(ListBoxInterventi, &ColumnListBox::clicked, this,
-            [this] { main_->Guard([this] { ListBoxInterventiClick(); }); });
-    FormCreate();
+            &TfrmInterventi::ListBoxInterventiClick);
+    FormCreate(createAppBar);
 }
 
 TfrmInterventi::~TfrmInterventi() = default;
 
-void TfrmInterventi::FormCreate() {
-    if (main_->platform().createAppBar)
-        appBar_ = main_->platform().createAppBar(this);
+void TfrmInterventi::FormCreate(const AppBarFactory& createAppBar) {
+    if (createAppBar)
+        appBar_ = createAppBar(this);
     if (appBar_) {
         appBar_->setFlags(abf::AllowLeft | abf::AllowRight);
         appBar_->setVertDockSizes(50, 292, 500);
@@ -64,14 +61,9 @@ void TfrmInterventi::mnuEsceClick() {
 }
 
 void TfrmInterventi::ListBoxInterventiClick() {
-    WorkState& ws = main_->WS;
     const int i = ListBoxInterventi->itemIndex();
-    // Without a sample rate there is no millisecond to go to.
-    if (!ws.InterventionsLoaded || i < 0 || i >= ws.InterventionTimes.size() || ws.SampleRate <= 0)
-        return;
-    // The millisecond after the time; the largest time has no millisecond after it.
-    const int64_t ms = ws.InterventionTimes.at(i) / ws.SampleRate;
-    main_->SeekToSliderValue(ms < std::numeric_limits<int64_t>::max() ? ms + 1 : ms);
+    if (i >= 0)
+        emit interventionChosen(i);
 }
 
 void TfrmInterventi::closeEvent(QCloseEvent* event) {
@@ -79,8 +71,7 @@ void TfrmInterventi::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CloseListWindow(TfrmMain* main, QWidget* window, AppBar* bar) {
-    main->mnuVisScalettaInterventi->setEnabled(true);
+void CloseListWindow(QWidget* window, AppBar* bar) {
     if (bar) {
         bar->setAutoHide(true);
         bar->reapply();
@@ -90,7 +81,8 @@ void CloseListWindow(TfrmMain* main, QWidget* window, AppBar* bar) {
 }
 
 void TfrmInterventi::FormClose() {
-    CloseListWindow(main_, this, appBar_.get());
+    emit closed();
+    CloseListWindow(this, appBar_.get());
 }
 
 } // namespace verbalux

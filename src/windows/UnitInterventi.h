@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -12,24 +13,26 @@ class QMenu;
 
 namespace verbalux {
 
-class TfrmMain;
 class ColumnListBox;
+
+// Docks a top-level window as a desktop application bar; may be empty.
+using AppBarFactory = std::function<std::unique_ptr<AppBar>(QWidget* window)>;
 
 // "Intervento" 198 px and "Momento" 85 px.
 ColumnListBox* MakeInterventionsList(QWidget* parent);
-// A list window closes auto-hidden at its edge, hidden and disabled, and the
-// menu entry that shows it is enabled again.
-void CloseListWindow(TfrmMain* main, QWidget* window, AppBar* bar);
+// A list window closes auto-hidden at its edge, hidden and disabled.
+void CloseListWindow(QWidget* window, AppBar* bar);
 
 class TfrmInterventi : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmInterventi(TfrmMain* main);
+    explicit TfrmInterventi(const AppBarFactory& createAppBar);
     ~TfrmInterventi() override;
 
-    void FormCreate();
+    void FormCreate(const AppBarFactory& createAppBar);
     void FormClose();
     void mnuEsceClick();
+    // Reports the row clicked, if any.
     void ListBoxInterventiClick();
 
     ColumnListBox* ListBoxInterventi = nullptr;
@@ -37,11 +40,16 @@ public:
     QAction* mnuEsce = nullptr;
     AppBar* appBar() const { return appBar_.get(); }
 
+signals:
+    // A row of the list was clicked.
+    void interventionChosen(int row);
+    // The window is closing.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TfrmMain* main_;
     std::unique_ptr<AppBar> appBar_;
 };
 

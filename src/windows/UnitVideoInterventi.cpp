@@ -1,9 +1,7 @@
 #include "windows/UnitVideoInterventi.h"
 
-#include "app/FormMain.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/VideoDisplay.h"
-#include "windows/UnitInterventi.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,13 +13,12 @@
 
 namespace verbalux {
 
-TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
-    : QWidget(nullptr, Qt::Window | Qt::WindowSystemMenuHint), main_(main) {
+TfrmVideoInterventi::TfrmVideoInterventi(const AppBarFactory& createAppBar,
+                                         std::unique_ptr<VideoGraph> graph)
+    : QWidget(nullptr, Qt::Window | Qt::WindowSystemMenuHint), FilterGraph1(std::move(graph)) {
     setObjectName(QStringLiteral("frmVideoInterventi"));
     setWindowTitle(QStringLiteral("Verbalux - Scaletta Interventi"));
     resize(294, 637);
-    if (main_->platform().createVideoGraph)
-        FilterGraph1 = main_->platform().createVideoGraph();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,7 +55,7 @@ TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
             [this](const QPoint& pos) { PopupMenu->popup(ListBoxInterventi->mapToGlobal(pos)); });
     connect(mnuEsce, &QAction::triggered, this, &TfrmVideoInterventi::mnuEsceClick);
     connect(ListBoxInterventi, &ColumnListBox::clicked, this,
-            [this] { main_->Guard([this] { ListBoxInterventiClick(); }); });
+            &TfrmVideoInterventi::ListBoxInterventiClick);
     PopupMenuVideo = new QMenu(this);
     auto* ratios = new QActionGroup(this);
     ratios->setExclusive(true);
@@ -74,8 +71,7 @@ TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
     pmnClose = PopupMenuVideo->addAction(QStringLiteral("Chiude"));
     DSVideoWindowEx1->setPopupMenu(PopupMenuVideo);
     auto on = [this](QAction* action, void (TfrmVideoInterventi::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { main_->Guard([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, handler);
     };
     on(pmnStretched, &TfrmVideoInterventi::pmnStretchedClick);
     on(pmnLetterBox, &TfrmVideoInterventi::pmnLetterBoxClick);
@@ -83,17 +79,16 @@ TfrmVideoInterventi::TfrmVideoInterventi(TfrmMain* main)
     on(pmnFullScreen, &TfrmVideoInterventi::pmnFullScreenClick);
     on(pmnClose, &TfrmVideoInterventi::pmnCloseClick);
     if (FilterGraph1) {
-        FilterGraph1->setOnGraphComplete(
-            [this] { main_->Guard([this] { FilterGraph1GraphComplete(); }); });
+        FilterGraph1->setOnGraphComplete([this] { emit graphComplete(); });
     }
-    FormCreate();
+    FormCreate(createAppBar);
 }
 
 TfrmVideoInterventi::~TfrmVideoInterventi() = default;
 
-void TfrmVideoInterventi::FormCreate() {
-    if (main_->platform().createAppBar)
-        appBar_ = main_->platform().createAppBar(this);
+void TfrmVideoInterventi::FormCreate(const AppBarFactory& createAppBar) {
+    if (createAppBar)
+        appBar_ = createAppBar(this);
     if (appBar_) {
         appBar_->setAlwaysOnTop(true);
         appBar_->setAutoHide(true);
@@ -113,15 +108,9 @@ void TfrmVideoInterventi::mnuEsceClick() {
 }
 
 void TfrmVideoInterventi::ListBoxInterventiClick() {
-    WorkState& ws = main_->WS;
     const int i = ListBoxInterventi->itemIndex();
-    if (!ws.InterventionsLoaded || i < 0 || i >= ws.InterventionTimes.size())
-        return;
-    main_->SeekToSliderValue(ws.InterventionTimes.at(i) / 10000);
-}
-
-void TfrmVideoInterventi::FilterGraph1GraphComplete() {
-    main_->btnStopClick();
+    if (i >= 0)
+        emit interventionChosen(i);
 }
 
 void TfrmVideoInterventi::closeEvent(QCloseEvent* event) {
@@ -132,20 +121,20 @@ void TfrmVideoInterventi::closeEvent(QCloseEvent* event) {
 void TfrmVideoInterventi::FormActivate() {
     const QList<QAction*> ratios = {pmnStretched, pmnLetterBox, pmnCrop};
     ratios.at(static_cast<int>(DSVideoWindowEx1->aspectRatio()))->setChecked(true);
-    main_->mnuVisScalettaInterventi->setEnabled(false);
+    emit activated();
 }
 
 // The bar windows never take the keyboard focus, so being shown stands for
 // being activated.
 void TfrmVideoInterventi::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    main_->Guard([this] { FormActivate(); });
+    FormActivate();
 }
 
 void TfrmVideoInterventi::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        main_->Guard([this] { FormActivate(); });
+        FormActivate();
 }
 
 void TfrmVideoInterventi::pmnStretchedClick() {
@@ -175,7 +164,8 @@ void TfrmVideoInterventi::FormClose() {
     // The picture goes back into the window before the window hides.
     if (DSVideoWindowEx1->fullScreen())
         DSVideoWindowEx1->setFullScreen(false);
-    CloseListWindow(main_, this, appBar_.get());
+    emit closed();
+    CloseListWindow(this, appBar_.get());
 }
 
 } // namespace verbalux

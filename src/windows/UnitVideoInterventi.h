@@ -4,6 +4,7 @@
 
 #include "platform/AppBar.h"
 #include "platform/VideoGraph.h"
+#include "windows/UnitInterventi.h"
 
 #include <QWidget>
 
@@ -16,21 +17,21 @@ class QSplitter;
 
 namespace verbalux {
 
-class TfrmMain;
 class ColumnListBox;
 class VideoDisplay;
 
 class TfrmVideoInterventi : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmVideoInterventi(TfrmMain* main);
+    // The window takes the video graph (null without one).
+    TfrmVideoInterventi(const AppBarFactory& createAppBar, std::unique_ptr<VideoGraph> graph);
     ~TfrmVideoInterventi() override;
 
-    void FormCreate();
+    void FormCreate(const AppBarFactory& createAppBar);
     void FormClose();
     void mnuEsceClick();
+    // Reports the row clicked, if any.
     void ListBoxInterventiClick();
-    void FilterGraph1GraphComplete();
     void FormActivate();
     void pmnStretchedClick();
     void pmnLetterBoxClick();
@@ -56,13 +57,22 @@ public:
     QAction* pmnClose = nullptr;
     AppBar* appBar() const { return appBar_.get(); }
 
+signals:
+    // A row of the list was clicked.
+    void interventionChosen(int row);
+    // The graph played to its end.
+    void graphComplete();
+    // The window was shown or activated.
+    void activated();
+    // The window is closing.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    TfrmMain* main_;
     std::unique_ptr<AppBar> appBar_;
 };
 

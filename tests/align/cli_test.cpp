@@ -270,16 +270,16 @@ TEST(AlignTool, BarMenuSyncsTheOpenRecording) {
     };
     ProgramWindows w = CreateWindows(std::move(platform));
     TfrmMain& bar = *w.frmMain;
-    emit bar.PopupMenu->aboutToShow();
-    EXPECT_FALSE(bar.mnuSincronizzazioneAutomatica->isEnabled()) << "nothing is open yet";
+    emit bar.view().PopupMenu->aboutToShow();
+    EXPECT_FALSE(bar.view().mnuSincronizzazioneAutomatica->isEnabled()) << "nothing is open yet";
 
     bar.ImpostaFileAttuale(wav);
     ASSERT_NE(bar.WordApp, nullptr);
     pump();
-    emit bar.PopupMenu->aboutToShow();
-    ASSERT_TRUE(bar.mnuSincronizzazioneAutomatica->isEnabled());
+    emit bar.view().PopupMenu->aboutToShow();
+    ASSERT_TRUE(bar.view().mnuSincronizzazioneAutomatica->isEnabled());
     fake.dialogs.answers.push_back(MsgResult::Ok);
-    bar.mnuSincronizzazioneAutomatica->trigger();
+    bar.view().mnuSincronizzazioneAutomatica->trigger();
     pump();
 
     ASSERT_EQ(fake.dialogs.messages.size(), 1u) << fake.dialogs.texts().join("|").toStdString();

@@ -36,10 +36,10 @@ protected:
 
     // Opens the bar's menu and clicks the entry when it is enabled.
     bool clickExport() {
-        QMenu* menu = main().PopupMenu;
+        QMenu* menu = main().view().PopupMenu;
         menu->popup(QPoint(10, 10));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QAction* entry = main().mnuEsportaSincronizzazione;
+        QAction* entry = main().view().mnuEsportaSincronizzazione;
         const bool enabled = entry->isEnabled();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         if (menu->isVisible())
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ExportMenu, DisabledWithoutASyncFile) {
     open(false);
-    EXPECT_EQ(main().mnuEsportaSincronizzazione->text(),
+    EXPECT_EQ(main().view().mnuEsportaSincronizzazione->text(),
               QStringLiteral("Esporta Sincronizzazione\u2026"));
     EXPECT_FALSE(clickExport());
     EXPECT_TRUE(fake.dialogs.saveDialogs.empty());

@@ -15,10 +15,10 @@ namespace {
 class Gauge : public AppFixture {
 protected:
     static QRgb At(const TfrmMain& m, int x, int y) {
-        return m.GaugePaintBox->surface().pixel(x, y);
+        return m.view().GaugePaintBox->surface().pixel(x, y);
     }
     static bool ShowsBackground(const TfrmMain& m) {
-        return m.GaugePaintBox->surface() == m.WS.BackgroundImage;
+        return m.view().GaugePaintBox->surface() == m.WS.BackgroundImage;
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(Gauge, StartUpCreatesTheScopesAtTheDesignSizeAndShowsTheEmptyGauge) {
     EXPECT_EQ(m.CircleScope->amplitude(), 80);
     EXPECT_EQ(m.CircleScope->offset(), 5);
     // The paint box takes the pictures' size.
-    EXPECT_EQ(m.GaugePaintBox->size(), QSize(102, 25));
+    EXPECT_EQ(m.view().GaugePaintBox->size(), QSize(102, 25));
     EXPECT_EQ(m.WS.FrameImage.size(), QSize(102, 25));
     EXPECT_TRUE(ShowsBackground(m));
     EXPECT_EQ(m.WS.VisMode, 0);
@@ -65,7 +65,7 @@ TEST_F(Gauge, DoubleClickPaintsTheBackgroundThenCyclesTheModes) {
     for (int expected : {1, 2, 0, 1}) {
         m.DrawGauge(FullBands());
         ASSERT_FALSE(ShowsBackground(m)) << "mode " << m.WS.VisMode;
-        QTest::mouseDClick(m.GaugePaintBox, Qt::LeftButton);
+        QTest::mouseDClick(m.view().GaugePaintBox, Qt::LeftButton);
         EXPECT_TRUE(ShowsBackground(m));
         EXPECT_EQ(m.WS.VisMode, expected);
     }
@@ -103,7 +103,7 @@ TEST_F(Gauge, SpectrumComposesOnTheFramePictureAndKeepsThePeaks) {
     TBandOut bands{};
     bands[0] = 24;
     m.DrawGauge(bands);
-    EXPECT_EQ(m.GaugePaintBox->surface(), m.WS.FrameImage);
+    EXPECT_EQ(m.view().GaugePaintBox->surface(), m.WS.FrameImage);
     EXPECT_EQ(At(m, 2, 0), m.WS.BarImage.pixel(0, 0));
     EXPECT_FLOAT_EQ(m.WS.BandPeaks[0], 24.01f);
     // The empty gauge shown on a stop does not reset the peaks.
@@ -127,7 +127,7 @@ TEST_F(Gauge, PlayingAudioDrawsEachSpectrumEventAndStoppingEmptiesTheGauge) {
     m.WS.VisMode = 2;
     m.btnPauseClick(); // resumes
     fake.audio->advance(25, FullBands());
-    EXPECT_EQ(m.GaugePaintBox->surface(), m.WS.FrameImage);
+    EXPECT_EQ(m.view().GaugePaintBox->surface(), m.WS.FrameImage);
     m.btnStopClick();
     EXPECT_TRUE(ShowsBackground(m));
     EXPECT_FLOAT_EQ(m.WS.BandPeaks[24], 24.01f);

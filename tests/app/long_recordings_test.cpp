@@ -24,7 +24,7 @@ TEST_F(LongRecordings, SeeksInATenHourVideoLandWhereTheSliderPoints) {
     TfrmMain& m = start();
     m.ImpostaFileAttuale(avi);
     m.btnPlayClick();
-    ASSERT_EQ(m.SliderPosition->maximum(), 36'000'000);
+    ASSERT_EQ(m.view().SliderPosition->maximum(), 36'000'000);
 
     struct Case {
         int sliderMs;
@@ -56,5 +56,5 @@ TEST_F(LongRecordings, ClickOnTheLatestPossibleInterventionGoesToTheEnd) {
     w.frmInterventi->ListBoxInterventi->addRow(QStringLiteral("A ;99:99:99"));
     w.frmInterventi->ListBoxInterventi->setItemIndex(0);
     w.frmInterventi->ListBoxInterventiClick();
-    EXPECT_EQ(m.SliderPosition->value(), 600000);
+    EXPECT_EQ(m.view().SliderPosition->value(), 600000);
 }

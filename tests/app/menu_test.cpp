@@ -34,7 +34,7 @@ class Menu : public AppFixture {};
 TEST_F(Menu, EntriesInOrderWithTheirStates) {
     TfrmMain& m = start();
     QStringList entries;
-    for (QAction* a : m.PopupMenu->actions())
+    for (QAction* a : m.view().PopupMenu->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(entries, (QStringList{"Visualizza Scaletta Interventi/Display Video",
                                     "-",
@@ -47,7 +47,7 @@ TEST_F(Menu, EntriesInOrderWithTheirStates) {
                                     "-",
                                     "Sempre in Primo Piano",
                                     "-",
-                                    m.mnuCredits->text(),
+                                    m.view().mnuCredits->text(),
                                     "-",
                                     "Indietro di 5 Secondi",
                                     "Avanti di 5 Secondi",
@@ -58,24 +58,24 @@ TEST_F(Menu, EntriesInOrderWithTheirStates) {
                                     "Impostazioni\u2026",
                                     "-",
                                     "Esce"}));
-    EXPECT_EQ(m.PopupMenu->defaultAction(), m.mnuVisScalettaInterventi);
-    EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
-    EXPECT_TRUE(m.mnuVisIndicatoreCursoreTesto->isCheckable());
-    EXPECT_FALSE(m.mnuSincronizzazioneAutomatica->isEnabled()) << "no recording is open";
-    EXPECT_TRUE(m.mnuSempreinPrimoPiano->isCheckable());
-    EXPECT_FALSE(m.mnuSempreinPrimoPiano->isChecked());
-    EXPECT_EQ(m.PopupMenuBtnSync->defaultAction()->text(), QStringLiteral("Aggancia Mouse"));
+    EXPECT_EQ(m.view().PopupMenu->defaultAction(), m.view().mnuVisScalettaInterventi);
+    EXPECT_FALSE(m.view().mnuVisIndicatoreCursoreTesto->isEnabled());
+    EXPECT_TRUE(m.view().mnuVisIndicatoreCursoreTesto->isCheckable());
+    EXPECT_FALSE(m.view().mnuSincronizzazioneAutomatica->isEnabled()) << "no recording is open";
+    EXPECT_TRUE(m.view().mnuSempreinPrimoPiano->isCheckable());
+    EXPECT_FALSE(m.view().mnuSempreinPrimoPiano->isChecked());
+    EXPECT_EQ(m.view().PopupMenuBtnSync->defaultAction()->text(), QStringLiteral("Aggancia Mouse"));
 }
 
 TEST_F(Menu, AlwaysOnTopDocksAgainAtTheCurrentEdge) {
     TfrmMain& m = start();
     FakeAppBar* bar = fake.appBars.at(&m);
     const int applied = bar->applied;
-    m.mnuSempreinPrimoPiano->trigger();
+    m.view().mnuSempreinPrimoPiano->trigger();
     EXPECT_TRUE(bar->onTop);
     EXPECT_EQ(bar->currentEdge, AppBarEdge::Bottom);
     EXPECT_EQ(bar->applied, applied + 1);
-    m.mnuSempreinPrimoPiano->trigger();
+    m.view().mnuSempreinPrimoPiano->trigger();
     EXPECT_FALSE(bar->onTop);
 }
 
@@ -87,12 +87,12 @@ TEST_F(Menu, ProductNameAndMenuEntryOpenTheSameAboutBox) {
         d->show();
         return 0;
     };
-    QTest::mouseClick(m.LabelNamePrg, Qt::LeftButton);
+    QTest::mouseClick(m.view().LabelNamePrg, Qt::LeftButton);
     EXPECT_EQ(shown, w.About.get());
     EXPECT_EQ(w.About->LMDSimpleLabelVER->text(), QStringLiteral("2.7"));
     EXPECT_EQ(w.About->LMDSimpleLabelBuild->text(), QStringLiteral("Build: 2.7.2.0"));
     shown = nullptr;
-    m.mnuCredits->trigger();
+    m.view().mnuCredits->trigger();
     EXPECT_EQ(shown, w.About.get());
     EXPECT_EQ(fake.dialogs.modalCount, 2);
 }
@@ -142,25 +142,25 @@ TEST_F(Menu, MediaListWindowShowsAndClosesKeepingItsLines) {
     TfrmMain& m = start();
     const QString a = audio("a.mp3");
     m.CaricaScalettaFileMedia({a});
-    m.mnuVisFileAudio->trigger();
+    m.view().mnuVisFileAudio->trigger();
     EXPECT_TRUE(w.frmFileAudio->isVisible());
-    EXPECT_FALSE(m.mnuVisFileAudio->isEnabled());
+    EXPECT_FALSE(m.view().mnuVisFileAudio->isEnabled());
     EXPECT_EQ(w.frmFileAudio->windowTitle(), QStringLiteral("Verbalux - Scaletta File Media"));
     w.frmFileAudio->close();
     EXPECT_FALSE(w.frmFileAudio->isVisible());
-    EXPECT_TRUE(m.mnuVisFileAudio->isEnabled());
-    m.mnuVisFileAudio->trigger();
+    EXPECT_TRUE(m.view().mnuVisFileAudio->isEnabled());
+    m.view().mnuVisFileAudio->trigger();
     EXPECT_EQ(w.frmFileAudio->ListBoxFile->count(), 1);
 }
 
 TEST_F(Menu, IndicatorSwitchTwiceReturnsToTheStart) {
     TfrmMain& m = start();
-    m.mnuVisIndicatoreCursoreTesto->setEnabled(true);
-    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.view().mnuVisIndicatoreCursoreTesto->setEnabled(true);
+    m.view().mnuVisIndicatoreCursoreTesto->trigger();
     EXPECT_TRUE(m.WS.CursorIndicatorOn);
     EXPECT_TRUE(m.WS.CursorIndicatorActive);
     EXPECT_TRUE(w.FormShape->isVisible());
-    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.view().mnuVisIndicatoreCursoreTesto->trigger();
     EXPECT_FALSE(m.WS.CursorIndicatorOn);
     EXPECT_FALSE(m.WS.CursorIndicatorActive);
     EXPECT_FALSE(w.FormShape->isVisible());
@@ -180,7 +180,7 @@ TEST_F(Menu, IndicatorFollowsTheSelectionOnlyWhileActive) {
     EXPECT_EQ(w.FormShape->pos(), before); // off: neither moved nor shown
     EXPECT_FALSE(w.FormShape->isVisible());
 
-    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.view().mnuVisIndicatoreCursoreTesto->trigger();
     m.WindowSelectionChange();
     EXPECT_EQ(w.FormShape->pos(), QPoint(100 - 40, 220));
     EXPECT_TRUE(w.FormShape->isVisible());
@@ -214,7 +214,7 @@ TEST_F(Menu, TheBarsColoursStayOnTheBar) {
     TfrmMain& m = start();
     QMessageBox box(QMessageBox::Question, QStringLiteral("Verbalux"), QStringLiteral("Procedo ?"),
                     QMessageBox::Ok | QMessageBox::Cancel, &m);
-    const QList<QWidget*> owned = {m.PopupMenu, m.PopupMenuBtnSync, w.About.get(),
+    const QList<QWidget*> owned = {m.view().PopupMenu, m.view().PopupMenuBtnSync, w.About.get(),
                                    w.FormCtrlRowSync.get(), &box};
     for (QWidget* window : owned) {
         window->ensurePolished();
@@ -224,8 +224,9 @@ TEST_F(Menu, TheBarsColoursStayOnTheBar) {
             << window->metaObject()->className() << " " << qPrintable(seen.name());
     }
     // A hint of each kind of control on the bar.
-    for (QWidget* control : std::initializer_list<QWidget*>{m.btnPlay, m.btnEsce, m.VrNumTraSS,
-                                                            m.VrLedEsisteFileWordSync}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m.view().btnPlay, m.view().btnEsce, m.view().VrNumTraSS,
+                                         m.view().VrLedEsisteFileWordSync}) {
         QToolTip::showText(QPoint(100, 100), control->toolTip(), control);
         QWidget* tip = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())

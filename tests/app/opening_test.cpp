@@ -38,8 +38,10 @@ protected:
     }
     QStringList counters() {
         TfrmMain& m = main();
-        return {QString::number(m.VrNumTraHH->value()), QString::number(m.VrNumTraMM->value()),
-                QString::number(m.VrNumTraSS->value()), QString::number(m.VrNumTraFS->value())};
+        return {QString::number(m.view().VrNumTraHH->value()),
+                QString::number(m.view().VrNumTraMM->value()),
+                QString::number(m.view().VrNumTraSS->value()),
+                QString::number(m.view().VrNumTraFS->value())};
     }
 };
 
@@ -70,21 +72,21 @@ TEST_F(Opening, AudioWithEveryCompanion) {
     m.ImpostaFileAttuale(mp3);
 
     EXPECT_EQ(m.WS.MediaKind, QStringLiteral("SOLOAUDIO"));
-    EXPECT_EQ(m.SliderPosition->maximum(), 83456);
-    EXPECT_EQ(m.SliderPosition->value(), 0);
-    EXPECT_EQ(m.EditHz->value(), 22050);
-    EXPECT_EQ(m.EditKbps->value(), 128);
+    EXPECT_EQ(m.view().SliderPosition->maximum(), 83456);
+    EXPECT_EQ(m.view().SliderPosition->value(), 0);
+    EXPECT_EQ(m.view().EditHz->value(), 22050);
+    EXPECT_EQ(m.view().EditKbps->value(), 128);
     EXPECT_EQ(m.WS.SampleRate, 22050);
     EXPECT_EQ(fake.audio->volume(), 127);
     EXPECT_EQ(counters(), (QStringList{"0", "1", "23", "456"})); // the length
-    EXPECT_EQ(m.EditFile->text(), QStringLiteral("seduta.mp3"));
-    EXPECT_TRUE(m.btnPlay->isEnabled());
+    EXPECT_EQ(m.view().EditFile->text(), QStringLiteral("seduta.mp3"));
+    EXPECT_TRUE(m.view().btnPlay->isEnabled());
     EXPECT_TRUE(m.WS.MediaOpen);
 
     EXPECT_EQ(m.WS.SyncFilePath, path("seduta.saw"));
     EXPECT_TRUE(m.WS.SyncFileLoaded);
-    EXPECT_TRUE(m.VrLedEsisteFileWordSync->active());
-    EXPECT_EQ(m.VrLedEsisteFileWordSync->toolTip(),
+    EXPECT_TRUE(m.view().VrLedEsisteFileWordSync->active());
+    EXPECT_EQ(m.view().VrLedEsisteFileWordSync->toolTip(),
               QStringLiteral("Esiste Precedente Sincronizzazione"));
     // The saved rows are held: a capture appends.
     ASSERT_EQ(m.syncRows().size(), 2);
@@ -97,17 +99,17 @@ TEST_F(Opening, AudioWithEveryCompanion) {
     EXPECT_EQ(m.WS.InterventionTimes, (QList<int64_t>{0, 44100000}));
     EXPECT_EQ(w.frmInterventi->ListBoxInterventi->count(), 2);
     EXPECT_TRUE(w.frmInterventi->isVisible());
-    EXPECT_FALSE(m.mnuVisScalettaInterventi->isEnabled());
+    EXPECT_FALSE(m.view().mnuVisScalettaInterventi->isEnabled());
     EXPECT_EQ(fake.appBars.at(w.frmInterventi.get())->currentEdge, AppBarEdge::Right);
     EXPECT_FALSE(fake.appBars.at(w.frmInterventi.get())->hide);
-    EXPECT_EQ(m.MatrixIntestazioneInterventi->text(), QStringLiteral("CONSIGLIO COMUNALE"));
-    EXPECT_TRUE(m.MatrixChiParla->text().isEmpty());
+    EXPECT_EQ(m.view().MatrixIntestazioneInterventi->text(), QStringLiteral("CONSIGLIO COMUNALE"));
+    EXPECT_TRUE(m.view().MatrixChiParla->text().isEmpty());
 
     WordState* word = fake.word();
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->openedPath, path("seduta.doc"));
-    EXPECT_TRUE(m.BtnSinc->isEnabled());
-    EXPECT_TRUE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
+    EXPECT_TRUE(m.view().BtnSinc->isEnabled());
+    EXPECT_TRUE(m.view().mnuVisIndicatoreCursoreTesto->isEnabled());
     EXPECT_TRUE(word->calls.contains(QStringLiteral("bringToFront")));
     EXPECT_EQ(word->pendingCommands,
               (std::deque{WordCommand::GoToNextLine, WordCommand::GoToLineStart}));
@@ -120,19 +122,19 @@ TEST_F(Opening, VideoShowsItsWindowEvenWithoutInterventions) {
     TfrmMain& m = start();
     m.ImpostaFileAttuale(avi);
     EXPECT_EQ(m.WS.MediaKind, QStringLiteral("AUDIOVIDEO"));
-    EXPECT_EQ(m.SliderPosition->maximum(), 3'600'000);
-    EXPECT_EQ(m.EditKbps->value(), 0);
-    EXPECT_EQ(m.EditHz->value(), 0);
+    EXPECT_EQ(m.view().SliderPosition->maximum(), 3'600'000);
+    EXPECT_EQ(m.view().EditKbps->value(), 0);
+    EXPECT_EQ(m.view().EditHz->value(), 0);
     EXPECT_EQ(fake.video->volumeSet, 10000);
     EXPECT_TRUE(fake.video->active());
     EXPECT_TRUE(fake.video->calls.contains("render " + avi));
-    EXPECT_EQ(m.VrNumTraHH->value(), 1);
+    EXPECT_EQ(m.view().VrNumTraHH->value(), 1);
     EXPECT_EQ(m.WS.SyncFilePath, path("film.svw"));
     EXPECT_FALSE(m.WS.InterventionsLoaded);
     EXPECT_TRUE(w.frmVideoInterventi->isVisible());
     EXPECT_EQ(w.frmVideoInterventi->ListBoxInterventi->count(), 0);
-    EXPECT_FALSE(m.BtnSinc->isEnabled());
-    EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
+    EXPECT_FALSE(m.view().BtnSinc->isEnabled());
+    EXPECT_FALSE(m.view().mnuVisIndicatoreCursoreTesto->isEnabled());
     EXPECT_EQ(fake.word(), nullptr);
 }
 
@@ -140,14 +142,14 @@ TEST_F(Opening, UnsupportedFileStillLinksItsDocument) {
     writePlain("note.txt", "x");
     writePlain("note.doc", "");
     TfrmMain& m = start();
-    m.SliderPosition->setMaximum(500);
+    m.view().SliderPosition->setMaximum(500);
     m.ImpostaFileAttuale(path("note.txt"));
     EXPECT_EQ(m.WS.MediaKind, QStringLiteral("NO_AUDIO_NO_VIDEO"));
     EXPECT_FALSE(fake.audio->calls.filter("open").size());
-    EXPECT_EQ(m.SliderPosition->maximum(), 500);
-    EXPECT_TRUE(m.btnPlay->isEnabled());
+    EXPECT_EQ(m.view().SliderPosition->maximum(), 500);
+    EXPECT_TRUE(m.view().btnPlay->isEnabled());
     EXPECT_NE(fake.word(), nullptr);
-    EXPECT_TRUE(m.BtnSinc->isEnabled());
+    EXPECT_TRUE(m.view().BtnSinc->isEnabled());
 }
 
 TEST_F(Opening, BadOrEmptyCompanions) {
@@ -160,8 +162,8 @@ TEST_F(Opening, BadOrEmptyCompanions) {
     EXPECT_EQ(fake.dialogs.texts(), QStringList{unreadableSyncFileMessage("a.saw.errato")});
     EXPECT_FALSE(m.WS.SyncFileLoaded);
     EXPECT_TRUE(m.syncRows().isEmpty());
-    EXPECT_FALSE(m.VrLedEsisteFileWordSync->active());
-    EXPECT_EQ(m.VrLedEsisteFileWordSync->toolTip(),
+    EXPECT_FALSE(m.view().VrLedEsisteFileWordSync->active());
+    EXPECT_EQ(m.view().VrLedEsisteFileWordSync->toolTip(),
               QStringLiteral("Non Esiste Precedente Sincronizzazione"));
     EXPECT_EQ(m.WS.SyncFilePath, path("a.saw"));
 
@@ -176,7 +178,7 @@ TEST_F(Opening, BadOrEmptyCompanions) {
     EXPECT_FALSE(m.WS.SyncFileLoaded);
     EXPECT_FALSE(m.WS.InterventionsLoaded);
     EXPECT_FALSE(w.frmInterventi->isVisible());
-    EXPECT_TRUE(m.MatrixIntestazioneInterventi->text().isEmpty());
+    EXPECT_TRUE(m.view().MatrixIntestazioneInterventi->text().isEmpty());
 
     writeInterventions("a.iar", {"1, A 00:00:01", "2, B 00:00:02", "3, C 00:00:03", "4 , D"});
     m.ImpostaFileAttuale(mp3);
@@ -225,14 +227,14 @@ TEST_F(Opening, ARecordingThatCannotBeReadIsReportedAndNothingStaysOpen) {
         EXPECT_EQ(fake.dialogs.messages[0].caption, QStringLiteral("Verbalux - Apertura File"));
         EXPECT_TRUE(m.WS.MediaKind.isEmpty());
         EXPECT_FALSE(m.WS.MediaOpen);
-        EXPECT_TRUE(m.EditFile->text().isEmpty());
-        EXPECT_FALSE(m.btnPlay->isEnabled());
-        EXPECT_FALSE(m.BtnSinc->isEnabled());
+        EXPECT_TRUE(m.view().EditFile->text().isEmpty());
+        EXPECT_FALSE(m.view().btnPlay->isEnabled());
+        EXPECT_FALSE(m.view().BtnSinc->isEnabled());
         EXPECT_EQ(m.WordApp, nullptr); // the companion transcript is not linked
-        EXPECT_EQ(m.SliderPosition->maximum(), 0);
-        EXPECT_EQ(m.EditHz->value(), 0);
+        EXPECT_EQ(m.view().SliderPosition->maximum(), 0);
+        EXPECT_EQ(m.view().EditHz->value(), 0);
         EXPECT_EQ(counters(), (QStringList{"0", "0", "0", "0"}));
-        EXPECT_TRUE(m.MatrixIntestazioneInterventi->text().isEmpty());
+        EXPECT_TRUE(m.view().MatrixIntestazioneInterventi->text().isEmpty());
         EXPECT_FALSE(w.frmInterventi->isVisible());
         EXPECT_FALSE(w.frmVideoInterventi->isVisible());
         // Play does nothing and says nothing.
@@ -258,10 +260,10 @@ TEST_F(Opening, ATranscriptThatCannotBeOpenedLeavesSyncOff) {
     EXPECT_EQ(m.WordApp, nullptr);
     ASSERT_EQ(fake.words.size(), 1u);
     EXPECT_TRUE(fake.words[0]->quit);
-    EXPECT_FALSE(m.BtnSinc->isEnabled());
-    EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
+    EXPECT_FALSE(m.view().BtnSinc->isEnabled());
+    EXPECT_FALSE(m.view().mnuVisIndicatoreCursoreTesto->isEnabled());
     // The recording itself is open and plays.
-    EXPECT_TRUE(m.btnPlay->isEnabled());
+    EXPECT_TRUE(m.view().btnPlay->isEnabled());
     EXPECT_EQ(m.WS.MediaKind, QStringLiteral("SOLOAUDIO"));
 
     fake.dialogs.messages.clear();
@@ -271,7 +273,7 @@ TEST_F(Opening, ATranscriptThatCannotBeOpenedLeavesSyncOff) {
     EXPECT_EQ(fake.dialogs.texts(),
               QStringList{QStringLiteral(
                   "MS-Word 2002 (o Superiore) non Installato. Sincronizzazione Non Attiva.")});
-    EXPECT_FALSE(m.BtnSinc->isEnabled());
+    EXPECT_FALSE(m.view().BtnSinc->isEnabled());
 }
 
 TEST(InterventionRows, SplitTwoCharactersBeforeTheFirstColon) {
@@ -299,7 +301,7 @@ TEST_F(Opening, InterventionTimesBeyond32BitsLoad) {
     EXPECT_TRUE(fake.dialogs.messages.empty());
     EXPECT_EQ(m.WS.InterventionTimes, (QList<int64_t>{42, 2147483648LL, 26460000000LL}));
     m.VisChiParla_Time(60000); // a minute in: 2,646,000,000 samples
-    EXPECT_EQ(m.MatrixChiParla->text(), QStringLiteral("B 00:00:48"));
+    EXPECT_EQ(m.view().MatrixChiParla->text(), QStringLiteral("B 00:00:48"));
 
     writeInterventions("lunga.iar", {"9223372036854775808, Troppo 00:00:00"});
     m.ImpostaFileAttuale(mp3);

@@ -40,12 +40,13 @@ protected:
         FakeWord::flushKeys(*word);
         return m;
     }
-    QScrollBar* bar() { return main().SliderPosition; }
+    QScrollBar* bar() { return main().view().SliderPosition; }
     int counters() {
         TfrmMain& m = main();
-        return ((m.VrNumTraHH->value() * 60 + m.VrNumTraMM->value()) * 60 + m.VrNumTraSS->value()) *
+        return ((m.view().VrNumTraHH->value() * 60 + m.view().VrNumTraMM->value()) * 60 +
+                m.view().VrNumTraSS->value()) *
                    1000 +
-               m.VrNumTraFS->value();
+               m.view().VrNumTraFS->value();
     }
     QRect part(QStyle::SubControl control) {
         QStyleOptionSlider opt;

@@ -109,30 +109,30 @@ TEST(QuickControls, RowForCaret) {
 
 TEST_F(Quick, SpeedStepsShowOnTheBarAndReachPlayerAndGraph) {
     TfrmMain& m = openWithDocument();
-    EXPECT_TRUE(m.LabelVelocita->isHidden());
+    EXPECT_TRUE(m.view().LabelVelocita->isHidden());
     for (int i = 0; i < 5; ++i)
         key("Ctrl+Alt+V");
     EXPECT_EQ(fake.audio->rate(), 1.5);
     EXPECT_EQ(fake.video->rate(), 1.5);
-    EXPECT_FALSE(m.LabelVelocita->isHidden());
-    EXPECT_EQ(m.LabelVelocita->text(), QStringLiteral("1,5\u00D7"));
+    EXPECT_FALSE(m.view().LabelVelocita->isHidden());
+    EXPECT_EQ(m.view().LabelVelocita->text(), QStringLiteral("1,5\u00D7"));
     for (int i = 0; i < 10; ++i)
-        m.mnuPiuVeloce->trigger();
+        m.view().mnuPiuVeloce->trigger();
     EXPECT_EQ(fake.audio->rate(), 2.0);
     for (int i = 0; i < 20; ++i)
         key("Ctrl+Alt+R");
     EXPECT_EQ(fake.audio->rate(), 0.5);
-    EXPECT_EQ(m.LabelVelocita->text(), QStringLiteral("0,5\u00D7"));
+    EXPECT_EQ(m.view().LabelVelocita->text(), QStringLiteral("0,5\u00D7"));
     for (int i = 0; i < 5; ++i)
-        m.mnuPiuVeloce->trigger();
+        m.view().mnuPiuVeloce->trigger();
     EXPECT_EQ(fake.audio->rate(), 1.0);
-    EXPECT_TRUE(m.LabelVelocita->isHidden());
+    EXPECT_TRUE(m.view().LabelVelocita->isHidden());
 }
 
 TEST_F(Quick, JumpsMoveThePlaybackAndTheSliderWithinTheRecording) {
     TfrmMain& m = openWithDocument();
-    EXPECT_EQ(m.mnuIndietro->text(), QStringLiteral("Indietro di 5 Secondi"));
-    EXPECT_EQ(m.mnuAvanti->text(), QStringLiteral("Avanti di 5 Secondi"));
+    EXPECT_EQ(m.view().mnuIndietro->text(), QStringLiteral("Indietro di 5 Secondi"));
+    EXPECT_EQ(m.view().mnuAvanti->text(), QStringLiteral("Avanti di 5 Secondi"));
     m.btnPlayClick();
     const int32_t caret = word->selStart;
     struct Case {
@@ -150,7 +150,7 @@ TEST_F(Quick, JumpsMoveThePlaybackAndTheSliderWithinTheRecording) {
         fake.audio->setPosition(c.at);
         key(c.key);
         EXPECT_EQ(fake.audio->position(), c.expected) << c.at << " " << c.key;
-        EXPECT_EQ(m.SliderPosition->value(), c.expected);
+        EXPECT_EQ(m.view().SliderPosition->value(), c.expected);
     }
     // A jump is no slider event: the caret stays where the user left it.
     EXPECT_EQ(word->selStart, caret);
@@ -161,23 +161,23 @@ TEST_F(Quick, ResumeStepsBackOnlyWhenSet) {
     TfrmMain& m = openWithDocument();
     struct Case {
         int seconds;
-        QToolButton* TfrmMain::*resume;
+        QToolButton* BarView::*resume;
         int64_t expected;
     };
     const Case cases[] = {
-        {0, &TfrmMain::btnPlay, 10000},
-        {3, &TfrmMain::btnPlay, 7000},
-        {3, &TfrmMain::btnPause, 7000},
-        {15, &TfrmMain::btnPause, 0},
+        {0, &BarView::btnPlay, 10000},
+        {3, &BarView::btnPlay, 7000},
+        {3, &BarView::btnPause, 7000},
+        {15, &BarView::btnPause, 0},
     };
     for (const Case& c : cases) {
         m.Prefs.resumeBackSeconds = c.seconds;
         m.btnStopClick();
-        QTest::mouseClick(m.btnPlay, Qt::LeftButton);
+        QTest::mouseClick(m.view().btnPlay, Qt::LeftButton);
         fake.audio->advance(10000);
-        QTest::mouseClick(m.btnPause, Qt::LeftButton);
+        QTest::mouseClick(m.view().btnPause, Qt::LeftButton);
         ASSERT_EQ(fake.audio->mode(), TPlayerMode::plmPaused);
-        QTest::mouseClick(m.*c.resume, Qt::LeftButton);
+        QTest::mouseClick(m.view().*c.resume, Qt::LeftButton);
         EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmPlaying);
         EXPECT_EQ(fake.audio->position(), c.expected) << c.seconds;
     }
@@ -190,7 +190,7 @@ TEST_F(Quick, VideoJumpsAndResumesInItsOwnUnits) {
     fake.video->advance(200'000'000); // 20 s
     key("Ctrl+Alt+I");
     EXPECT_EQ(fake.video->currentPosition(), 150'000'000);
-    EXPECT_EQ(m.SliderPosition->value(), 15000);
+    EXPECT_EQ(m.view().SliderPosition->value(), 15000);
     key("Ctrl+Alt+P"); // pauses
     EXPECT_EQ(fake.video->state(), GraphState::Paused);
     key("Ctrl+Alt+P"); // resumes two seconds earlier
@@ -239,7 +239,7 @@ TEST_F(Quick, ListenFromTheLineUnderTheCaret) {
         key("Ctrl+Alt+G");
         EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmPlaying) << c.caret;
         EXPECT_EQ(fake.audio->position(), c.expected) << c.caret;
-        EXPECT_EQ(m.SliderPosition->value(), c.expected);
+        EXPECT_EQ(m.view().SliderPosition->value(), c.expected);
         EXPECT_EQ(word->selStart, c.caret) << "the caret stays on its line";
     }
     EXPECT_TRUE(fake.dialogs.messages.empty());
@@ -252,7 +252,7 @@ TEST_F(Quick, ListenFromTheLineUnderTheCaret) {
     fake.audio->advance(1000);
     m.btnPauseClick();
     word->selStart = word->selEnd = 35;
-    m.mnuAscoltaDallaRiga->trigger();
+    m.view().mnuAscoltaDallaRiga->trigger();
     EXPECT_EQ(fake.audio->position(), 20000);
     EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmPlaying);
 
@@ -278,10 +278,10 @@ TEST_F(Quick, ListenFromALineOfAVideo) {
     writeSync(QStringLiteral("seduta.svw"), {"150000000,=28,=40"});
     TfrmMain& m = openWithDocument(QStringLiteral("seduta.avi"));
     word->selStart = word->selEnd = 33;
-    m.mnuAscoltaDallaRiga->trigger();
+    m.view().mnuAscoltaDallaRiga->trigger();
     EXPECT_EQ(fake.video->state(), GraphState::Running);
     EXPECT_EQ(fake.video->currentPosition(), 150'000'000);
-    EXPECT_EQ(m.SliderPosition->value(), 15000);
+    EXPECT_EQ(m.view().SliderPosition->value(), 15000);
 }
 
 TEST_F(Quick, GlobalKeysAreGrabbedAtStartAndGivenBackAtClose) {
@@ -289,7 +289,7 @@ TEST_F(Quick, GlobalKeysAreGrabbedAtStartAndGivenBackAtClose) {
     ASSERT_NE(fake.hotKeys, nullptr);
     EXPECT_EQ(fake.hotKeys->grabbed.size(), size_t(kQuickCommandCount));
     EXPECT_TRUE(fake.dialogs.messages.empty());
-    EXPECT_EQ(m.mnuPiuVeloce->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+V")));
+    EXPECT_EQ(m.view().mnuPiuVeloce->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+V")));
     // Without a document "Sincronizza" is off: its key does nothing either.
     key("Ctrl+Alt+S");
     EXPECT_FALSE(m.WS.Capture.requested);
@@ -344,12 +344,12 @@ TEST_F(Quick, SettingsWindowEditsKeepsAndAppliesTheSettings) {
         EXPECT_FALSE(window->isVisible());
         return window->result();
     };
-    m.mnuImpostazioni->trigger();
+    m.view().mnuImpostazioni->trigger();
     EXPECT_TRUE(grabsReleasedWhileOpen);
     EXPECT_EQ(m.Prefs.jumpSeconds, 10);
     EXPECT_EQ(m.Prefs.resumeBackSeconds, 2);
     EXPECT_EQ(m.Prefs.reactionMs, 250);
-    EXPECT_EQ(m.mnuIndietro->text(), QStringLiteral("Indietro di 10 Secondi"));
+    EXPECT_EQ(m.view().mnuIndietro->text(), QStringLiteral("Indietro di 10 Secondi"));
     EXPECT_EQ(keys->grabbed.at(int(QuickCommand::Sincronizza)),
               QKeySequence(QStringLiteral("Ctrl+Alt+Shift+K")));
     EXPECT_EQ(keys->grabbed.size(), size_t(kQuickCommandCount));
@@ -370,7 +370,7 @@ TEST_F(Quick, SettingsWindowEditsKeepsAndAppliesTheSettings) {
         QTest::mouseClick(window->btnAnnulla, Qt::LeftButton);
         return window->result();
     };
-    m.mnuImpostazioni->trigger();
+    m.view().mnuImpostazioni->trigger();
     EXPECT_EQ(m.Prefs, saved);
     EXPECT_EQ(keys->grabbed.size(), size_t(kQuickCommandCount));
 }

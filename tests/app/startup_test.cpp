@@ -52,7 +52,7 @@ TEST_F(Startup, WorkRecordStartsAtItsDefaults) {
     ASSERT_FALSE(m.terminated());
     EXPECT_TRUE(m.WS.MediaKind.isEmpty());
     EXPECT_EQ(m.WS.Volume, 127);
-    EXPECT_EQ(m.tbVolume->value(), 127);
+    EXPECT_EQ(m.view().tbVolume->value(), 127);
     EXPECT_TRUE(m.WS.PointerFree);
     EXPECT_EQ(m.WS.Capture.lastCaptured.start, 1);
     EXPECT_EQ(m.WS.Capture.lastCaptured.end, 1);
@@ -75,17 +75,18 @@ TEST_F(Startup, WorkRecordStartsAtItsDefaults) {
     EXPECT_FALSE(bar->hide);
 
     EXPECT_EQ(m.windowTitle(), QStringLiteral("Verbalux"));
-    EXPECT_EQ(m.LabelVersione->text(), QStringLiteral("2.7.2.0"));
+    EXPECT_EQ(m.view().LabelVersione->text(), QStringLiteral("2.7.2.0"));
     EXPECT_EQ(m.OpenDialogFilter,
               QStringLiteral("Files Audio (*.wav;*.mp1;*.mp2;*.mp3;*.wma;*.cda;*.ogg)|*.wav;*.mp1;"
                              "*.mp2;*.mp3;*.wma;*.cda;*.ogg|Files Video (*.avi;*.mpg;*.wmv;*.vob;"
                              "*.divx;*.xvid)|*.avi;*.mpg;*.wmv;*.vob;*.divx;*.xvid|"));
     EXPECT_EQ(fake.updater->version, QStringLiteral("2.7.2.0"));
     EXPECT_EQ(fake.updater->delay, 1000);
-    for (QToolButton* b : {m.btnFile, m.btnPlay, m.btnPause, m.btnStop, m.btnCtrlRighe})
+    for (QToolButton* b : {m.view().btnFile, m.view().btnPlay, m.view().btnPause, m.view().btnStop,
+                           m.view().btnCtrlRighe})
         EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor) << b->objectName().toStdString();
-    EXPECT_FALSE(m.mnuVisIndicatoreCursoreTesto->isEnabled());
-    EXPECT_FALSE(m.mnuSempreinPrimoPiano->isChecked());
+    EXPECT_FALSE(m.view().mnuVisIndicatoreCursoreTesto->isEnabled());
+    EXPECT_FALSE(m.view().mnuSempreinPrimoPiano->isChecked());
 
     // The gauge shows its empty background.
     EXPECT_EQ(m.WS.BackgroundImage.size(), QSize(102, 25));
@@ -187,7 +188,7 @@ TEST_F(Startup, ExitWithNothingOpenClosesQuietly) {
     EXPECT_EQ(m.WS.AudioPlayer, nullptr);
     EXPECT_EQ(fake.audio, nullptr);
     EXPECT_EQ(w.frmVideoInterventi->FilterGraph1, nullptr);
-    EXPECT_TRUE(m.EditFile->text().isEmpty());
+    EXPECT_TRUE(m.view().EditFile->text().isEmpty());
 }
 
 TEST_F(Startup, ExitWithWordLinkedQuitsWordAndClosesTheLists) {
@@ -199,13 +200,13 @@ TEST_F(Startup, ExitWithWordLinkedQuitsWordAndClosesTheLists) {
     w.frmInterventi->ListBoxInterventi->addRow(QStringLiteral("Relatore ;00:00:03"));
     w.frmInterventi->setEnabled(true);
     w.frmInterventi->show();
-    m.mnuVisScalettaInterventi->setEnabled(false);
+    m.view().mnuVisScalettaInterventi->setEnabled(false);
     m.mnuEsceClick();
     EXPECT_TRUE(word->quit);
     EXPECT_EQ(word->saveInterval, 10); // the autosave interval read at the link
     EXPECT_FALSE(w.frmInterventi->isVisible());
     EXPECT_EQ(w.frmInterventi->ListBoxInterventi->count(), 0);
-    EXPECT_TRUE(m.mnuVisScalettaInterventi->isEnabled());
+    EXPECT_TRUE(m.view().mnuVisScalettaInterventi->isEnabled());
     EXPECT_EQ(m.WordApp, nullptr);
     EXPECT_FALSE(m.isVisible());
 }
@@ -220,7 +221,7 @@ TEST_F(Startup, ChiudeTuttoToleratesEveryPartialState) {
     m.WS.LastHighlight = WordRange{3, 9};
     m.WS.InterventionsLoaded = true;
     m.WS.SyncFileLoaded = true;
-    m.btnPlay->setEnabled(true);
+    m.view().btnPlay->setEnabled(true);
     m.TimerVideo->start();
     link(m);
     fake.word()->broken = true;
@@ -229,7 +230,7 @@ TEST_F(Startup, ChiudeTuttoToleratesEveryPartialState) {
     EXPECT_FALSE(m.WS.LastHighlight.has_value());
     EXPECT_FALSE(m.WS.InterventionsLoaded);
     EXPECT_FALSE(m.WS.SyncFileLoaded);
-    EXPECT_FALSE(m.btnPlay->isEnabled());
+    EXPECT_FALSE(m.view().btnPlay->isEnabled());
     EXPECT_FALSE(m.TimerVideo->isActive());
     // A failed disconnect still releases the link, so the next open links again.
     EXPECT_EQ(m.WordApp, nullptr);

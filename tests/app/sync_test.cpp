@@ -411,7 +411,7 @@ TEST_F(Sync, ReHighlightingSavedRows) {
     m.btnCaricaRigheClick();
     EXPECT_EQ(word->highlights, (std::vector<WordRange>{{7, 26}, {28, 40}}));
     EXPECT_EQ(reviewRows(), (QStringList{"prima riga di testo", "seconda riga"}));
-    EXPECT_EQ(m.SliderPosition->value(), 36000);
+    EXPECT_EQ(m.view().SliderPosition->value(), 36000);
     EXPECT_EQ(fake.audio->position(), 36000);
     flush(); // Right, then Home
 
@@ -443,7 +443,7 @@ TEST_F(Sync, ReHighlightingTakesInRowsAddedFromOutside) {
     expectRows({{"1000,=7,=26", "prima riga di testo"},
                 {"2000,=28,=40", "seconda riga"},
                 {"3000,=44,=58", "terza riga qui"}});
-    EXPECT_EQ(m.SliderPosition->value(), 3000);
+    EXPECT_EQ(m.view().SliderPosition->value(), 3000);
 
     // A file spoilt meanwhile is reported and the rows held stay as they are.
     writePlain("seduta.saw", "rovinato\r\n");
@@ -521,7 +521,7 @@ TEST_F(Sync, SavedReviewRewritesReopensAndHighlightsByItself) {
     EXPECT_EQ(word->highlights, (std::vector<WordRange>{{28, 40}}));
     EXPECT_FALSE(m.WS.ReloadAfterReview);
     EXPECT_FALSE(m.dxfTimerRicaricaRighe->isActive());
-    EXPECT_EQ(m.SliderPosition->value(), 2000);
+    EXPECT_EQ(m.view().SliderPosition->value(), 2000);
 }
 
 TEST_F(Sync, PointerLockFollowsTheButton) {
@@ -534,7 +534,7 @@ TEST_F(Sync, PointerLockFollowsTheButton) {
 
     m.miAgganciaMouseClick();
     EXPECT_FALSE(m.WS.PointerFree);
-    EXPECT_EQ(m.miAgganciaMouse->text(), QStringLiteral("Sgancia Mouse"));
+    EXPECT_EQ(m.view().miAgganciaMouse->text(), QStringLiteral("Sgancia Mouse"));
     ASSERT_EQ(lock->calls.size(), 2);
     EXPECT_TRUE(lock->calls[0].startsWith("confine"));
     EXPECT_TRUE(lock->calls[1].startsWith("centre"));
@@ -543,6 +543,6 @@ TEST_F(Sync, PointerLockFollowsTheButton) {
 
     m.miAgganciaMouseClick();
     EXPECT_TRUE(m.WS.PointerFree);
-    EXPECT_EQ(m.miAgganciaMouse->text(), QStringLiteral("Aggancia Mouse"));
+    EXPECT_EQ(m.view().miAgganciaMouse->text(), QStringLiteral("Aggancia Mouse"));
     EXPECT_EQ(lock->calls.last(), QStringLiteral("release"));
 }

@@ -41,15 +41,17 @@ protected:
     QString buttons() {
         TfrmMain& m = main();
         QString s;
-        for (QToolButton* b : {m.btnPlay, m.btnFile, m.btnStop, m.btnPause})
+        for (QToolButton* b :
+             {m.view().btnPlay, m.view().btnFile, m.view().btnStop, m.view().btnPause})
             s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return s + QLatin1Char(' ') + m.btnPause->toolTip();
+        return s + QLatin1Char(' ') + m.view().btnPause->toolTip();
     }
     int ms() {
         TfrmMain& m = main();
-        return ((m.VrNumTraHH->value() * 60 + m.VrNumTraMM->value()) * 60 + m.VrNumTraSS->value()) *
+        return ((m.view().VrNumTraHH->value() * 60 + m.view().VrNumTraMM->value()) * 60 +
+                m.view().VrNumTraSS->value()) *
                    1000 +
-               m.VrNumTraFS->value();
+               m.view().VrNumTraFS->value();
     }
     bool mediaListEnabled() { return w.frmFileAudio->ListBoxFile->isEnabled(); }
 };
@@ -71,7 +73,7 @@ TEST_F(Transport, AudioStateTable) {
     EXPECT_EQ(p.mode(), TPlayerMode::plmPlaying);
 
     p.advance(1500);
-    EXPECT_EQ(m.SliderPosition->value(), 1500);
+    EXPECT_EQ(m.view().SliderPosition->value(), 1500);
     EXPECT_EQ(ms(), 1500);
 
     m.btnPauseClick();
@@ -88,7 +90,7 @@ TEST_F(Transport, AudioStateTable) {
     m.btnStopClick();
     EXPECT_EQ(p.mode(), TPlayerMode::plmStopped);
     EXPECT_EQ(buttons(), QStringLiteral("1100 Pausa"));
-    EXPECT_EQ(m.SliderPosition->value(), 0);
+    EXPECT_EQ(m.view().SliderPosition->value(), 0);
     EXPECT_EQ(ms(), 0);
     EXPECT_TRUE(mediaListEnabled());
     EXPECT_FALSE(m.WS.MediaOpen);
@@ -105,7 +107,7 @@ TEST_F(Transport, PauseOnAJustOpenedFileAndSliderBeforeFirstPlay) {
     m.btnPauseClick();
     EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmReady);
     EXPECT_EQ(buttons().right(8), QStringLiteral("Riprende"));
-    EXPECT_TRUE(m.btnPlay->isEnabled());
+    EXPECT_TRUE(m.view().btnPlay->isEnabled());
 
     int pos = 2500;
     m.SliderPositionScroll(TScrollCode::scEndScroll, pos);
@@ -140,9 +142,9 @@ TEST_F(Transport, SliderDragMovesCountersAndSeeksOnceAtTheEnd) {
     // While dragging the clock leaves the slider alone.
     int pos = 100;
     m.SliderPositionScroll(TScrollCode::scTrack, pos);
-    m.SliderPosition->setValue(100);
+    m.view().SliderPosition->setValue(100);
     fake.audio->advance(25);
-    EXPECT_EQ(m.SliderPosition->value(), 100);
+    EXPECT_EQ(m.view().SliderPosition->value(), 100);
 }
 
 TEST_F(Transport, UnseekableStreamMovesOnlyTheCounters) {
@@ -162,10 +164,10 @@ TEST_F(Transport, EndOfAudioReopensAtTheStart) {
     fake.audio->advance(80000);
     fake.audio->finish();
     EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmReady);
-    EXPECT_EQ(m.SliderPosition->value(), 0);
-    EXPECT_EQ(m.SliderPosition->maximum(), 83456);
+    EXPECT_EQ(m.view().SliderPosition->value(), 0);
+    EXPECT_EQ(m.view().SliderPosition->maximum(), 83456);
     EXPECT_EQ(ms(), 83456); // the counters show the length
-    EXPECT_EQ(m.EditHz->value(), 32000);
+    EXPECT_EQ(m.view().EditHz->value(), 32000);
     EXPECT_EQ(buttons(), QStringLiteral("1100 Pausa"));
     EXPECT_FALSE(mediaListEnabled());
     EXPECT_FALSE(m.WS.MediaOpen);
@@ -176,7 +178,7 @@ TEST_F(Transport, EndOfAudioReopensAtTheStart) {
     fake.audioMedia.clear();
     fake.audio->finish();
     EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmStandby);
-    EXPECT_TRUE(m.btnPlay->isEnabled());
+    EXPECT_TRUE(m.view().btnPlay->isEnabled());
 }
 
 TEST_F(Transport, VideoStateTableAndCompletion) {
@@ -192,7 +194,7 @@ TEST_F(Transport, VideoStateTableAndCompletion) {
 
     g.advance(12'345'678);
     m.TimerVideoTimer();
-    EXPECT_EQ(m.SliderPosition->value(), 1234);
+    EXPECT_EQ(m.view().SliderPosition->value(), 1234);
     EXPECT_EQ(ms(), 1234);
 
     m.btnPauseClick();
@@ -214,7 +216,7 @@ TEST_F(Transport, VideoStateTableAndCompletion) {
     g.complete(); // the end of the video acts as Stop
     EXPECT_EQ(g.state(), GraphState::Stopped);
     EXPECT_EQ(buttons(), QStringLiteral("1100 Pausa"));
-    EXPECT_EQ(m.SliderPosition->value(), 0);
+    EXPECT_EQ(m.view().SliderPosition->value(), 0);
     EXPECT_EQ(ms(), 0);
     EXPECT_FALSE(m.TimerVideo->isActive());
     EXPECT_TRUE(mediaListEnabled());
@@ -229,7 +231,7 @@ TEST_F(Transport, VideoStateTableAndCompletion) {
 TEST_F(Transport, VideoSeekWithoutRangeDoesNothing) {
     TfrmMain& m = openVideo(5000); // shorter than a millisecond
     m.btnPlayClick();
-    EXPECT_EQ(m.SliderPosition->maximum(), 0);
+    EXPECT_EQ(m.view().SliderPosition->maximum(), 0);
     int pos = 0;
     m.SliderPositionScroll(TScrollCode::scEndScroll, pos);
     m.MySliderPositionScroll(0);
@@ -238,10 +240,10 @@ TEST_F(Transport, VideoSeekWithoutRangeDoesNothing) {
 
 TEST_F(Transport, Volume) {
     TfrmMain& m = openAudio();
-    m.tbVolume->setValue(200);
+    m.view().tbVolume->setValue(200);
     EXPECT_EQ(m.WS.Volume, 200);
     EXPECT_EQ(fake.audio->volume(), 200);
-    m.tbVolume->setValue(0);
+    m.view().tbVolume->setValue(0);
     EXPECT_EQ(fake.audio->volume(), 0);
 
     const QString avi = video("v.avi", 100'000'000);
@@ -251,7 +253,7 @@ TEST_F(Transport, Volume) {
         int volume, graph;
     };
     for (const Case& c : {Case{100, 10000}, Case{255, 10000}, Case{64, 6400}, Case{0, 0}}) {
-        m.tbVolume->setValue(c.volume);
+        m.view().tbVolume->setValue(c.volume);
         EXPECT_EQ(fake.video->volumeSet, c.graph) << c.volume;
     }
 }
@@ -303,9 +305,9 @@ TEST_F(Transport, ChiParlaTable) {
         m.WS.NextInterventionIndex = 0;
         m.WS.NextInterventionTime = 1000;
         m.WS.SliderTracking = false;
-        m.MatrixChiParla->setText(QStringLiteral("-"));
+        m.view().MatrixChiParla->setText(QStringLiteral("-"));
     };
-    auto label = [&] { return m.MatrixChiParla->text(); };
+    auto label = [&] { return m.view().MatrixChiParla->text(); };
     ColumnListBox* list = w.frmInterventi->ListBoxInterventi;
     for (int i = 0; i < 3; ++i)
         list->addRow(QStringLiteral("r;%1").arg(i));
@@ -365,7 +367,7 @@ TEST_F(Transport, EverySeekNamesTheSpeakerAtTheNewPositionAtOnce) {
     ColumnListBox* list = w.frmInterventi->ListBoxInterventi;
     for (int i = 0; i < 4; ++i)
         list->addRow(QStringLiteral("r;%1").arg(i));
-    auto label = [&] { return m.MatrixChiParla->text(); };
+    auto label = [&] { return m.view().MatrixChiParla->text(); };
 
     m.Prefs.jumpSeconds = 30;
     m.btnPlayClick();
@@ -380,17 +382,17 @@ TEST_F(Transport, EverySeekNamesTheSpeakerAtTheNewPositionAtOnce) {
         int row;
     };
     const Case cases[] = {
-        {"jump back", [&] { m.mnuIndietro->trigger(); }, "Consigliere Verdi 00:01:00", 2},
+        {"jump back", [&] { m.view().mnuIndietro->trigger(); }, "Consigliere Verdi 00:01:00", 2},
         {"jump back again",
          [&] {
-             m.mnuIndietro->trigger();
-             m.mnuIndietro->trigger();
+             m.view().mnuIndietro->trigger();
+             m.view().mnuIndietro->trigger();
          },
          "Assessora Bianchi 00:00:20", 1},
         {"jump forward",
          [&] {
-             m.mnuAvanti->trigger();
-             m.mnuAvanti->trigger();
+             m.view().mnuAvanti->trigger();
+             m.view().mnuAvanti->trigger();
          },
          "Consigliere Verdi 00:01:00", 2},
         {"slider released", [&] { m.MySliderPositionScroll(59000); }, "Assessora Bianchi 00:00:20",
@@ -437,14 +439,14 @@ TEST_F(Transport, InterventionClicksSeek) {
     w.frmInterventi->ListBoxInterventi->addRow(QStringLiteral("A ;00:00:00"));
     w.frmInterventi->ListBoxInterventi->setItemIndex(0);
     w.frmInterventi->ListBoxInterventiClick();
-    EXPECT_EQ(m.SliderPosition->value(), 11);
+    EXPECT_EQ(m.view().SliderPosition->value(), 11);
     EXPECT_EQ(fake.audio->position(), 11);
 
     // Without a loaded file a click does nothing.
     m.WS.InterventionsLoaded = false;
-    m.SliderPosition->setValue(0);
+    m.view().SliderPosition->setValue(0);
     w.frmInterventi->ListBoxInterventiClick();
-    EXPECT_EQ(m.SliderPosition->value(), 0);
+    EXPECT_EQ(m.view().SliderPosition->value(), 0);
 
     const QString avi = video("v.avi", 600'000'000);
     m.ImpostaFileAttuale(avi);
@@ -454,6 +456,6 @@ TEST_F(Transport, InterventionClicksSeek) {
     w.frmVideoInterventi->ListBoxInterventi->addRow(QStringLiteral("B ;00:00:05"));
     w.frmVideoInterventi->ListBoxInterventi->setItemIndex(0);
     w.frmVideoInterventi->ListBoxInterventiClick();
-    EXPECT_EQ(m.SliderPosition->value(), 5000);
+    EXPECT_EQ(m.view().SliderPosition->value(), 5000);
     EXPECT_EQ(fake.video->currentPosition(), 50'000'000);
 }

@@ -45,7 +45,7 @@ TEST_F(VideoWindow, MenuInOrderWithTheWholePictureAtFirstActivation) {
     EXPECT_EQ(checked(), QStringLiteral("LETTER BOX"));
     EXPECT_EQ(v.DSVideoWindowEx1->aspectRatio(), TRatioModes::rmLetterBox);
     EXPECT_EQ(v.DSVideoWindowEx1->popupMenu(), v.PopupMenuVideo);
-    EXPECT_FALSE(main().mnuVisScalettaInterventi->isEnabled());
+    EXPECT_FALSE(main().view().mnuVisScalettaInterventi->isEnabled());
 }
 
 TEST_F(VideoWindow, AspectChoiceOutlivesClosingAndClosingLeavesPlaybackOn) {
@@ -57,11 +57,11 @@ TEST_F(VideoWindow, AspectChoiceOutlivesClosingAndClosingLeavesPlaybackOn) {
 
     v.pmnClose->trigger();
     EXPECT_FALSE(v.isVisible());
-    EXPECT_TRUE(main().mnuVisScalettaInterventi->isEnabled());
+    EXPECT_TRUE(main().view().mnuVisScalettaInterventi->isEnabled());
     EXPECT_TRUE(fake.appBars.at(&v)->hide);
     EXPECT_EQ(fake.video->state(), GraphState::Running);
 
-    main().mnuVisScalettaInterventi->trigger();
+    main().view().mnuVisScalettaInterventi->trigger();
     EXPECT_TRUE(v.isVisible());
     EXPECT_EQ(checked(), QStringLiteral("CROP"));
     v.pmnStretched->trigger();

@@ -67,7 +67,7 @@ TEST(OfficeDesktop, IndicatorStandsLeftOfTheCaretsLine) {
     ASSERT_NE(m.WordApp, nullptr) << fake.dialogs.texts().join("|").toStdString();
     ASSERT_NE(m.WS.WordWindow, 0u);
     pump();
-    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.view().mnuVisIndicatoreCursoreTesto->trigger();
     m.btnPlayClick();
     fake.audio->advance(1000);
     const qsizetype before = m.syncRows().size();
@@ -123,7 +123,7 @@ TEST(OfficeDesktop, AFailedLinkLeavesNoStaleWindowBehind) {
                     indent + QStringLiteral("non è un documento di testo.\r\r") + indent +
                     QStringLiteral("Sincronizzazione Non Attiva.")});
     EXPECT_EQ(m.WS.WordWindow, 0u);
-    EXPECT_FALSE(m.BtnSinc->isEnabled());
+    EXPECT_FALSE(m.view().BtnSinc->isEnabled());
     EXPECT_NO_THROW(m.BtnSincClick());
     pump();
     m.ChiudeTutto();

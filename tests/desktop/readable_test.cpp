@@ -345,7 +345,7 @@ TEST_F(Readable, TheBarAsDesigned) {
         EXPECT_EQ(OnScreen(frame).size(), QSize(101, 34));
         // "Sincronizza" while it cannot be pressed: dark and flat, far from its sky blue.
         const QColor disabled =
-            AverageColour(shot.copy(OnScreen(bar->BtnSinc).adjusted(3, 3, -3, -3)));
+            AverageColour(shot.copy(OnScreen(bar->view().BtnSinc).adjusted(3, 3, -3, -3)));
         EXPECT_LT(disabled.lightness(), 110) << qPrintable(disabled.name());
     });
 }
@@ -353,7 +353,7 @@ TEST_F(Readable, TheBarAsDesigned) {
 TEST_F(Readable, AHintOnTheBar) {
     Drive([&] {
         // The pointer comes to rest on the open button.
-        const QPoint at = OnScreen(m().btnFile).center();
+        const QPoint at = OnScreen(m().view().btnFile).center();
         Xdo({QStringLiteral("mousemove"), QString::number(at.x() - 5), QString::number(at.y())});
         Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         QWidget* tip = nullptr;
@@ -378,7 +378,7 @@ TEST_F(Readable, TheBarsMenu) {
     Drive([&] {
         QWidget* display = Gui([this] { return m().findChild<QWidget*>("PanelDisplay"); });
         Press(Background(display), 3);
-        QMenu* menu = m().PopupMenu;
+        QMenu* menu = m().view().PopupMenu;
         ASSERT_TRUE(Eventually([&] { return Visible(menu); }));
         std::this_thread::sleep_for(300ms);
         const QRect area = Gui([menu] { return menu->geometry(); });
@@ -393,7 +393,7 @@ TEST_F(Readable, TheBarsMenu) {
 
 TEST_F(Readable, TheAboutBox) {
     Drive([&] {
-        Press(m().LabelNamePrg);
+        Press(m().view().LabelNamePrg);
         TAbout* about = WaitForModal<TAbout>();
         ASSERT_NE(about, nullptr);
         std::this_thread::sleep_for(300ms);
@@ -410,7 +410,7 @@ TEST_F(Readable, TheAboutBox) {
 
 TEST_F(Readable, TheOpenDialog) {
     Drive([&] {
-        Press(m().btnFile);
+        Press(m().view().btnFile);
         QFileDialog* dialog = WaitForModal<QFileDialog>();
         ASSERT_NE(dialog, nullptr);
         std::this_thread::sleep_for(500ms);
@@ -433,8 +433,8 @@ TEST_F(Readable, TheOpenDialog) {
         Gui([name] { name->setText(QStringLiteral("assemblea.wav")); });
         Xdo({QStringLiteral("key"), QStringLiteral("Return")});
         // The recording opens, the office shows its transcript.
-        EXPECT_TRUE(
-            Eventually([&] { return Gui([this] { return m().BtnSinc->isEnabled(); }); }, 120s))
+        EXPECT_TRUE(Eventually(
+            [&] { return Gui([this] { return m().view().BtnSinc->isEnabled(); }); }, 120s))
             << "the transcript never opened";
     });
 }
@@ -451,7 +451,7 @@ TEST_F(Readable, TheAudioInterventionsListAndTheEnabledBar) {
         shot.copy(0, 720, 1280, 80).save(ShotsDir() + QStringLiteral("/bar-open.png"));
         // "Sincronizza" can be pressed now: sky blue.
         const QColor enabled =
-            AverageColour(shot.copy(OnScreen(m().BtnSinc).adjusted(4, 4, -4, -4)));
+            AverageColour(shot.copy(OnScreen(m().view().BtnSinc).adjusted(4, 4, -4, -4)));
         EXPECT_GT(enabled.lightness(), 150) << qPrintable(enabled.name());
         EXPECT_GT(enabled.blue(), enabled.red()) << qPrintable(enabled.name());
     });
@@ -459,8 +459,8 @@ TEST_F(Readable, TheAudioInterventionsListAndTheEnabledBar) {
 
 TEST_F(Readable, TheSyncButtonsMenu) {
     Drive([&] {
-        Press(m().BtnSinc, 3);
-        QMenu* menu = m().PopupMenuBtnSync;
+        Press(m().view().BtnSinc, 3);
+        QMenu* menu = m().view().PopupMenuBtnSync;
         ASSERT_TRUE(Eventually([&] { return Visible(menu); }));
         std::this_thread::sleep_for(300ms);
         const QRect area = Gui([menu] { return menu->geometry(); });
@@ -472,7 +472,7 @@ TEST_F(Readable, TheSyncButtonsMenu) {
 
 TEST_F(Readable, TheReloadQuestionAndTheReviewDialog) {
     Drive([&] {
-        Press(m().btnCaricaRighe);
+        Press(m().view().btnCaricaRighe);
         QMessageBox* question = WaitForModal<QMessageBox>();
         ASSERT_NE(question, nullptr);
         std::this_thread::sleep_for(300ms);
@@ -488,7 +488,7 @@ TEST_F(Readable, TheReloadQuestionAndTheReviewDialog) {
             },
             60s));
 
-        Press(m().btnCtrlRighe);
+        Press(m().view().btnCtrlRighe);
         ASSERT_EQ(WaitForModal<TFormCtrlRowSync>(), review);
         std::this_thread::sleep_for(500ms);
         const QRect area = OnScreen(review);
@@ -506,7 +506,7 @@ TEST_F(Readable, TheMediaListAndTheVideoWindow) {
     Drive([&] {
         QWidget* display = Gui([this] { return m().findChild<QWidget*>("PanelDisplay"); });
         Press(Background(display), 3);
-        QMenu* menu = m().PopupMenu;
+        QMenu* menu = m().view().PopupMenu;
         ASSERT_TRUE(Eventually([&] { return Visible(menu); }));
         // With the transcript open, the indicator's entry can be chosen too.
         std::this_thread::sleep_for(300ms);
@@ -514,7 +514,7 @@ TEST_F(Readable, TheMediaListAndTheVideoWindow) {
                                    QStringLiteral("menu-with-document")),
                           {"Visualizza Indicatore Cursore Testo"}));
         const QRect entry = Gui([menu, this] {
-            return menu->actionGeometry(m().mnuVisFileAudio).translated(menu->pos());
+            return menu->actionGeometry(m().view().mnuVisFileAudio).translated(menu->pos());
         });
         Press(entry.center());
         TfrmFileAudio* media = session->windows.frmFileAudio.get();

@@ -112,7 +112,7 @@ TEST_F(CaptureRoundTrip, CaptureReopenReHighlightAndUndo) {
     ASSERT_NE(word, nullptr);
     for (const WordRange r : {WordRange{40, 80}, WordRange{81, 111}, WordRange{112, 138}})
         EXPECT_EQ(word->highlightColorIndex(r), 7) << r.start;
-    EXPECT_EQ(m.SliderPosition->value(), 3000);
+    EXPECT_EQ(m.view().SliderPosition->value(), 3000);
 
     m.btnCancellaRigaEvidenziataClick();
     pump();
@@ -157,7 +157,7 @@ TEST(CaptureLines, IndicatorOnCapturesConsecutiveLinesOfAWrappedParagraph) {
     m.ImpostaFileAttuale(mp3);
     ASSERT_NE(m.WordApp, nullptr) << fake.dialogs.texts().join("|").toStdString();
     pump();
-    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.view().mnuVisIndicatoreCursoreTesto->trigger();
     ASSERT_TRUE(m.WS.CursorIndicatorActive);
     m.btnPlayClick();
     for (int i = 0; i < 5; ++i) {
@@ -206,7 +206,7 @@ TEST(CaptureLines, LineTurnsYellowWhileTheStreamMessageRunsItsOwnLoop) {
     const int32_t second = paragraphs[0].size() + 1;
     const int32_t third = second + paragraphs[1].size() + 1;
     ASSERT_EQ(m.WordApp->selectionStart(), second);
-    m.mnuVisIndicatoreCursoreTesto->trigger();
+    m.view().mnuVisIndicatoreCursoreTesto->trigger();
     m.btnPlayClick();
     m.btnStopClick();
     ASSERT_FALSE(m.WS.MediaOpen);

@@ -62,7 +62,7 @@ TEST(ListenFromLine, CapturedRowsPlayAgainFromTheCaretsLine) {
         m.WordApp->setSelectionStart(c.caret);
         m.WordApp->setSelectionEnd(c.caret);
         pump();
-        m.mnuAscoltaDallaRiga->trigger();
+        m.view().mnuAscoltaDallaRiga->trigger();
         EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmPlaying) << c.caret;
         EXPECT_EQ(fake.audio->position(), c.expected) << c.caret;
         EXPECT_EQ(m.WordApp->selectionStart(), c.caret) << "the caret stays on its line";
@@ -74,7 +74,7 @@ TEST(ListenFromLine, CapturedRowsPlayAgainFromTheCaretsLine) {
     m.WordApp->setSelectionEnd(5);
     pump();
     const int64_t at = fake.audio->position();
-    m.mnuAscoltaDallaRiga->trigger();
+    m.view().mnuAscoltaDallaRiga->trigger();
     EXPECT_EQ(fake.audio->position(), at);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
     EXPECT_EQ(fake.dialogs.messages[0].caption, QStringLiteral("Verbalux - Ascolta dalla Riga"));

@@ -183,12 +183,14 @@ struct Bar {
         return word ? officeBinaryIn(word->officeProcessGroup()) : 0;
     }
     bool rowButtonsEnabled() {
-        return m().btnCaricaRighe->isEnabled() && m().btnCancellaRigaEvidenziata->isEnabled() &&
-               m().btnCtrlRighe->isEnabled();
+        return m().view().btnCaricaRighe->isEnabled() &&
+               m().view().btnCancellaRigaEvidenziata->isEnabled() &&
+               m().view().btnCtrlRighe->isEnabled();
     }
     bool rowButtonsDisabled() {
-        return !m().btnCaricaRighe->isEnabled() && !m().btnCancellaRigaEvidenziata->isEnabled() &&
-               !m().btnCtrlRighe->isEnabled();
+        return !m().view().btnCaricaRighe->isEnabled() &&
+               !m().view().btnCancellaRigaEvidenziata->isEnabled() &&
+               !m().view().btnCtrlRighe->isEnabled();
     }
     // The messages that say the document was closed.
     int endMessages() {
@@ -216,7 +218,7 @@ TEST_F(OfficeEnd, TheBarSaysOnceThatTheDocumentClosedAndSyncComesBackWithTheReop
     ASSERT_TRUE(bar.open());
     m.btnPlayClick();
     bar.fake.audio->advance(1000);
-    QTest::mouseClick(m.BtnSinc, Qt::LeftButton);
+    QTest::mouseClick(m.view().BtnSinc, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return m.syncRows().size() == 1; }));
     pump();
     const QString saw = dir.filePath(QStringLiteral("seduta.saw"));
@@ -235,13 +237,13 @@ TEST_F(OfficeEnd, TheBarSaysOnceThatTheDocumentClosedAndSyncComesBackWithTheReop
     EXPECT_TRUE(told.text.contains(QStringLiteral("\r                registrazione il documento "
                                                   "verrà riaperto.")))
         << told.text.toStdString();
-    EXPECT_FALSE(m.BtnSinc->isEnabled());
+    EXPECT_FALSE(m.view().BtnSinc->isEnabled());
     EXPECT_TRUE(bar.rowButtonsDisabled());
 
     // Presses change nothing and say nothing more, even one that reaches the
     // link (a hot key, a press queued before the end was noticed).
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(m.BtnSinc, Qt::LeftButton);
+        QTest::mouseClick(m.view().BtnSinc, Qt::LeftButton);
     m.Guard([&] { m.BtnSincClick(); });
     m.Guard([&] { m.btnCancellaRigaEvidenziataClick(); });
     pump();
@@ -255,11 +257,11 @@ TEST_F(OfficeEnd, TheBarSaysOnceThatTheDocumentClosedAndSyncComesBackWithTheReop
     m.ChiudeTutto();
     ASSERT_TRUE(bar.open());
     ASSERT_NE(bar.office(), 0);
-    EXPECT_TRUE(m.BtnSinc->isEnabled());
+    EXPECT_TRUE(m.view().BtnSinc->isEnabled());
     EXPECT_TRUE(bar.rowButtonsEnabled());
     pump();
     bar.fake.dialogs.answers.push_back(MsgResult::Ok);
-    QTest::mouseClick(m.btnCaricaRighe, Qt::LeftButton);
+    QTest::mouseClick(m.view().btnCaricaRighe, Qt::LeftButton);
     pump();
     auto* word = dynamic_cast<OfficeWordApplication*>(m.WordApp.get());
     ASSERT_NE(word, nullptr);
@@ -286,13 +288,13 @@ TEST_F(OfficeEnd, TheBarGivesUpOnAStoppedOfficeAndExitsInTime) {
         QElapsedTimer t;
         if (pressFirst) {
             t.start();
-            QTest::mouseClick(m.BtnSinc, Qt::LeftButton);
+            QTest::mouseClick(m.view().BtnSinc, Qt::LeftButton);
             const qint64 pressMs = t.elapsed();
             std::printf("[ press on a stopped office returned after %lld ms ]\n",
                         static_cast<long long>(pressMs));
             EXPECT_LT(pressMs, 15000);
             ASSERT_TRUE(pumpUntil([&] { return bar.endMessages() == 1; }, 20000));
-            EXPECT_FALSE(m.BtnSinc->isEnabled());
+            EXPECT_FALSE(m.view().BtnSinc->isEnabled());
             pump();
             EXPECT_EQ(bar.fake.dialogs.messages.size(), 1u)
                 << bar.fake.dialogs.texts().join("|").toStdString();
