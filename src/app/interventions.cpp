@@ -1,12 +1,12 @@
 // The interventions file, the header line and the list windows.
 
 #include "app/FormMain.h"
-#include "app/MediaTime.h"
 #include "codec/Ansi.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
 #include "codec/Tracking.h"
+#include "core/MediaTime.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/LedMatrix.h"
 #include "windows/UnitInterventi.h"

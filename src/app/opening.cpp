@@ -2,8 +2,8 @@
 // and the word-processor link; the media list's filling.
 
 #include "app/FormMain.h"
-#include "app/MediaTime.h"
 #include "core/MediaFiles.h"
+#include "core/MediaTime.h"
 #include "core/TimeParts.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/Led.h"

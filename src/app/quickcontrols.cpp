@@ -5,9 +5,9 @@
 
 #include "settings/QuickControls.h"
 #include "app/FormMain.h"
-#include "app/MediaTime.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
+#include "core/MediaTime.h"
 #include "widgets/LedNumber.h"
 #include "windows/UnitImpostazioni.h"
 

@@ -2,7 +2,7 @@
 // for the audio player and for the video graph.
 
 #include "app/FormMain.h"
-#include "app/MediaTime.h"
+#include "core/MediaTime.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/LedNumber.h"
 #include "windows/UnitFileAudio.h"
