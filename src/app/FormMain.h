@@ -160,8 +160,10 @@ public:
     void SeekToSliderValue(int64_t ms);
     void tbVolumeChange();
     void StreamVolumeChange();
-    // The video window's graph, or null.
+    // The video graph the bar plays video recordings with (the video window
+    // shows its picture), or null.
     VideoGraph* Graph() const;
+    void takeVideoGraph(std::unique_ptr<VideoGraph> graph);
     // Where a slider value lies in the graph (100 ns), when the graph can seek.
     std::optional<int64_t> VideoSeekTarget(int sliderValue) const;
 
@@ -310,6 +312,7 @@ private:
     BarView ui_;
     Windows w_;
     std::unique_ptr<AudioPlayer> player_;
+    std::unique_ptr<VideoGraph> videoGraph_;
     std::unique_ptr<AppBar> appBar_;
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<PointerLock> pointerLock_;

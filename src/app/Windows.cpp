@@ -86,8 +86,9 @@ ProgramWindows CreateWindows(Platform platform) {
         main, main->dialogs(), main->syncRows(),
         [main](const SyncRecord& record) { return main->ReviewRowText(record); });
     w.FormShape = std::make_unique<TFormShape>();
-    w.frmVideoInterventi = std::make_unique<TfrmVideoInterventi>(
-        p.createAppBar, p.createVideoGraph ? p.createVideoGraph() : nullptr);
+    if (p.createVideoGraph)
+        main->takeVideoGraph(p.createVideoGraph());
+    w.frmVideoInterventi = std::make_unique<TfrmVideoInterventi>(p.createAppBar, main->Graph());
     main->setWindows({w.About.get(), w.frmInterventi.get(), w.frmFileAudio.get(),
                       w.FormCtrlRowSync.get(), w.FormShape.get(), w.frmVideoInterventi.get()});
     return w;

@@ -81,7 +81,11 @@ const QString kIndent(16, QLatin1Char(' '));
 } // namespace
 
 VideoGraph* TfrmMain::Graph() const {
-    return w_.frmVideoInterventi ? w_.frmVideoInterventi->FilterGraph1.get() : nullptr;
+    return videoGraph_.get();
+}
+
+void TfrmMain::takeVideoGraph(std::unique_ptr<VideoGraph> graph) {
+    videoGraph_ = std::move(graph);
 }
 
 void TfrmMain::SetSyncLed(bool lit) {

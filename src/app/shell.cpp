@@ -273,12 +273,9 @@ void TfrmMain::ChiudeTutto() {
     // D.2
     ShowBackground();
     // D.3
-    if (w_.frmVideoInterventi) {
-        VideoGraph* graph = w_.frmVideoInterventi->FilterGraph1.get();
-        if (graph && graph->active()) {
-            graph->clearGraph();
-            graph->setActive(false);
-        }
+    if (VideoGraph* graph = Graph(); graph && graph->active()) {
+        graph->clearGraph();
+        graph->setActive(false);
     }
     // D.4 .. D.6
     ui_.btnPlay->setEnabled(false);
@@ -332,10 +329,12 @@ void TfrmMain::FormClose() {
     WS.BarImage = QImage();
     if (HasFpuControlWord() && !WS.FirstActivation)
         SetFpuControlWord(WS.SavedFPUControlWord);
-    if (w_.frmVideoInterventi && w_.frmVideoInterventi->FilterGraph1) {
-        w_.frmVideoInterventi->FilterGraph1->clearGraph();
-        w_.frmVideoInterventi->FilterGraph1->setActive(false);
-        w_.frmVideoInterventi->FilterGraph1.reset();
+    if (videoGraph_) {
+        videoGraph_->clearGraph();
+        videoGraph_->setActive(false);
+        if (w_.frmVideoInterventi)
+            w_.frmVideoInterventi->detachGraph();
+        videoGraph_.reset();
     }
 }
 

@@ -13,9 +13,8 @@
 
 namespace verbalux {
 
-TfrmVideoInterventi::TfrmVideoInterventi(const AppBarFactory& createAppBar,
-                                         std::unique_ptr<VideoGraph> graph)
-    : QWidget(nullptr, Qt::Window | Qt::WindowSystemMenuHint), FilterGraph1(std::move(graph)) {
+TfrmVideoInterventi::TfrmVideoInterventi(const AppBarFactory& createAppBar, VideoGraph* graph)
+    : QWidget(nullptr, Qt::Window | Qt::WindowSystemMenuHint), graph_(graph) {
     setObjectName(QStringLiteral("frmVideoInterventi"));
     setWindowTitle(QStringLiteral("Verbalux - Scaletta Interventi"));
     resize(294, 637);
@@ -35,9 +34,9 @@ TfrmVideoInterventi::TfrmVideoInterventi(const AppBarFactory& createAppBar,
     panelLayout->setContentsMargins(0, 0, 0, 0);
     DSVideoWindowEx1 = new VideoDisplay(PanelVideo);
     panelLayout->addWidget(DSVideoWindowEx1);
-    if (FilterGraph1) {
-        FilterGraph1->setFrameSink(DSVideoWindowEx1);
-        FilterGraph1->setColorControl(ColorControl{});
+    if (graph_) {
+        graph_->setFrameSink(DSVideoWindowEx1);
+        graph_->setColorControl(ColorControl{});
     }
     Splitter1->addWidget(ListBoxInterventi);
     Splitter1->addWidget(PanelVideo);
@@ -78,13 +77,22 @@ TfrmVideoInterventi::TfrmVideoInterventi(const AppBarFactory& createAppBar,
     on(pmnCrop, &TfrmVideoInterventi::pmnCropClick);
     on(pmnFullScreen, &TfrmVideoInterventi::pmnFullScreenClick);
     on(pmnClose, &TfrmVideoInterventi::pmnCloseClick);
-    if (FilterGraph1) {
-        FilterGraph1->setOnGraphComplete([this] { emit graphComplete(); });
-    }
+    if (graph_)
+        graph_->setOnGraphComplete([this] { emit graphComplete(); });
     FormCreate(createAppBar);
 }
 
-TfrmVideoInterventi::~TfrmVideoInterventi() = default;
+TfrmVideoInterventi::~TfrmVideoInterventi() {
+    detachGraph();
+}
+
+void TfrmVideoInterventi::detachGraph() {
+    if (!graph_)
+        return;
+    graph_->setFrameSink(nullptr);
+    graph_->setOnGraphComplete({});
+    graph_ = nullptr;
+}
 
 void TfrmVideoInterventi::FormCreate(const AppBarFactory& createAppBar) {
     if (createAppBar)

@@ -1,6 +1,6 @@
 #pragma once
 // The interventions list and the picture of a video recording, docked at a
-// side edge. The window owns the video graph.
+// side edge. It shows the picture of the bar's video graph.
 
 #include "platform/AppBar.h"
 #include "platform/VideoGraph.h"
@@ -23,8 +23,9 @@ class VideoDisplay;
 class TfrmVideoInterventi : public QWidget {
     Q_OBJECT
 public:
-    // The window takes the video graph (null without one).
-    TfrmVideoInterventi(const AppBarFactory& createAppBar, std::unique_ptr<VideoGraph> graph);
+    // The bar's video graph (null without one), which outlives the window or
+    // is let go first through detachGraph().
+    TfrmVideoInterventi(const AppBarFactory& createAppBar, VideoGraph* graph);
     ~TfrmVideoInterventi() override;
 
     void FormCreate(const AppBarFactory& createAppBar);
@@ -39,7 +40,6 @@ public:
     void pmnFullScreenClick();
     void pmnCloseClick();
 
-    std::unique_ptr<VideoGraph> FilterGraph1;
     ColumnListBox* ListBoxInterventi = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* PanelVideo = nullptr;
@@ -56,6 +56,8 @@ public:
     QAction* pmnFullScreen = nullptr;
     QAction* pmnClose = nullptr;
     AppBar* appBar() const { return appBar_.get(); }
+    // The graph shows and reports nothing here any more.
+    void detachGraph();
 
 signals:
     // A row of the list was clicked.
@@ -73,6 +75,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    VideoGraph* graph_ = nullptr;
     std::unique_ptr<AppBar> appBar_;
 };
 

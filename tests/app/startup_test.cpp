@@ -110,7 +110,7 @@ TEST_F(Startup, SecondaryWindowsAreCreatedHiddenWithTheirCaptions) {
     EXPECT_EQ(fake.appBars.at(w.frmVideoInterventi.get())->currentEdge, AppBarEdge::Left);
     EXPECT_EQ(fake.appBars.at(w.frmVideoInterventi.get())->vertSize, 292);
     EXPECT_TRUE(fake.appBars.at(w.frmInterventi.get())->hide);
-    EXPECT_NE(w.frmVideoInterventi->FilterGraph1, nullptr);
+    EXPECT_NE(w.frmMain->Graph(), nullptr);
 }
 
 TEST_F(Startup, MissingEngineReportsAndEndsWithoutWindows) {
@@ -187,7 +187,7 @@ TEST_F(Startup, ExitWithNothingOpenClosesQuietly) {
     EXPECT_TRUE(fake.dialogs.messages.empty());
     EXPECT_EQ(m.WS.AudioPlayer, nullptr);
     EXPECT_EQ(fake.audio, nullptr);
-    EXPECT_EQ(w.frmVideoInterventi->FilterGraph1, nullptr);
+    EXPECT_EQ(w.frmMain->Graph(), nullptr);
     EXPECT_TRUE(m.view().EditFile->text().isEmpty());
 }
 
