@@ -1,8 +1,8 @@
 // Sync capture, the sync file, re-highlighting the saved rows and the review.
 
 #include "app/FormMain.h"
-#include "codec/Ansi.h"
 #include "core/MediaFiles.h"
+#include "core/MediaTime.h"
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitShape.h"
 
@@ -207,7 +207,7 @@ void TfrmMain::btnCaricaRigheClick() {
     if (WS.MediaKind == kSoloAudio)
         ui_.SliderPosition->setValue(static_cast<int32_t>(last));
     else if (WS.MediaKind == kAudioVideo)
-        ui_.SliderPosition->setValue(static_cast<int>(last / 10000));
+        ui_.SliderPosition->setValue(static_cast<int>(MediaTime::fromUnits(last).ms()));
     MySliderPositionScroll(ui_.SliderPosition->value());
 }
 
