@@ -1,6 +1,7 @@
 #pragma once
 // The main bar: the one controller of the program. It owns the work record,
-// the audio player, the word-processor link and the sync rows in memory.
+// the audio player and the video graph, the word-processor link and the sync
+// rows in memory.
 // Its widgets are built by its view (BarView.h); what they do is here.
 // Its methods are spread over files by concern: shell.cpp (start-up, shutdown,
 // menu), opening.cpp (opening a recording and its companions), transport.cpp

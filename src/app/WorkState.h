@@ -1,6 +1,7 @@
 #pragma once
-// The controller's work record: one per process, owned by the main bar; the
-// secondary windows read and change it directly.
+// The controller's work record: one per process, owned by the main bar. The
+// secondary windows never see it: they get what they need when they are made
+// and report back through signals.
 
 #include "core/MediaFiles.h"
 #include "platform/AudioPlayer.h"
