@@ -1,6 +1,7 @@
 // A file manager's drag in miniature: a window that drags the files named on
-// its command line when pressed. It prints "accepted" once a target over which
-// the pointer lies would take the drop, and "dropped N" when the drag ends.
+// its command line when pressed. It prints "pressed" when the drag starts,
+// "accepted" once a target over which the pointer lies would take the drop, and
+// "dropped N" when the drag ends.
 
 #include <QApplication>
 #include <QDrag>
@@ -23,6 +24,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent*) override {
+        std::printf("pressed\n");
+        std::fflush(stdout);
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
         data->setUrls(urls_);

@@ -21,7 +21,7 @@ trap cleanup EXIT
 export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL after ${SECONDS} s: $*"
   for f in "$work"/*.log; do echo "--- $f"; cat "$f"; done
   exit 1
 }
@@ -54,7 +54,7 @@ wait_windows "$list" 1
 kill -0 "$first" 2>/dev/null || fail "the first bar ended"
 [ "$(windows '^Verbalux$')" -eq 1 ] || fail "a second bar appeared"
 shot handed-over
-echo "second start: handed over"
+echo "[${SECONDS} s] second start: handed over"
 
 # A non-media file dropped on the bar: the open closes the recording and
 # reports the file.
@@ -65,16 +65,29 @@ drag() {
   local src=$!
   pids+=("$src")
   wait_windows '^drag-source$' 1
-  xdotool mousemove 200 160 mousedown 1
-  for x in 210 260 320 400 500 600 640; do
-    xdotool mousemove "$x" $((160 + (x - 200) * (bar_y - 160) / 440))
+  local win X Y WIDTH HEIGHT pressed= accepted= deadline
+  win=$(xdotool search --onlyvisible --name '^drag-source$' | head -1)
+  # Pressed where the window is on the screen now: the window manager may
+  # still be moving it to its place when it becomes visible.
+  deadline=$((SECONDS + 30))
+  while [ -z "$pressed" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) mousedown 1
+    for _ in $(seq 20); do grep -q pressed "$work/drag.log" && pressed=1 && break; sleep 0.1; done
+    [ -n "$pressed" ] || xdotool mouseup 1
   done
-  for _ in $(seq 300); do
-    grep -q accepted "$work/drag.log" && break
+  [ -n "$pressed" ] || fail "the drag source never saw the press"
+  local x0=$((X + WIDTH / 2)) y0=$((Y + HEIGHT / 2))
+  for i in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((x0 + (640 - x0) * i / 8)) $((y0 + (bar_y - y0) * i / 8))
+  done
+  deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    grep -q accepted "$work/drag.log" && accepted=1 && break
     xdotool mousemove_relative -- 1 0
     sleep 0.1
   done
-  grep -q accepted "$work/drag.log" || fail "the bar did not accept the drag"
+  [ -n "$accepted" ] || fail "the bar did not accept the drag"
   xdotool mouseup 1
   for _ in $(seq 100); do grep -q dropped "$work/drag.log" && break; sleep 0.1; done
   grep -q 'dropped [1-9]' "$work/drag.log" || fail "the drop did not reach the bar"
@@ -90,12 +103,12 @@ done | head -1)
 [ -n "$box" ] || fail "no message box"
 xdotool windowactivate --sync "$box" key Return
 wait_windows '^Verbalux$' 1
-echo "dropped text file: reported"
+echo "[${SECONDS} s] dropped text file: reported"
 
 drag "$work/seduta.wav"
 wait_windows "$list" 1
 shot dropped-recording
-echo "dropped recording: opened"
+echo "[${SECONDS} s] dropped recording: opened"
 
 kill "$first"
 wait "$first" 2>/dev/null || true
@@ -105,5 +118,5 @@ wait_windows '^Verbalux$' 0
 "$exe" "$work/seduta.wav" >"$work/direct.log" 2>&1 &
 pids+=($!)
 wait_windows "$list" 1
-echo "start with a file: opened"
+echo "[${SECONDS} s] start with a file: opened"
 echo PASS
