@@ -53,9 +53,15 @@ QString Prop(WId id, const char* name) {
                    {"-id", QString::number(id), QString::fromLatin1(name)});
 }
 
-// Where the window really is on the screen.
+QString WindowInfo(WId id) {
+    return RunTool(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
+}
+
+// Where the window really is on the screen. A new window may have its place
+// before the window manager has mapped it (xwininfo then says IsUnMapped): a
+// click there still goes to the desktop behind.
 QRect OnScreen(WId id) {
-    const QString out = RunTool(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
+    const QString out = WindowInfo(id);
     auto field = [&](const char* label) {
         const QString key = QString::fromLatin1(label);
         const qsizetype at = out.indexOf(key);
@@ -103,12 +109,15 @@ bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
 }
 
 // The window reaches `expected` on the screen within a few seconds.
+// The window is mapped and at `expected`, where a click reaches it.
 ::testing::AssertionResult PlacedAt(WId id, const QRect& expected) {
-    if (WaitFor([&] { return OnScreen(id) == expected; }))
+    auto viewable = [&] { return WindowInfo(id).contains(QLatin1String("IsViewable")); };
+    if (WaitFor([&] { return OnScreen(id) == expected && viewable(); }))
         return ::testing::AssertionSuccess();
     const QRect r = OnScreen(id);
     return ::testing::AssertionFailure()
-           << "window at " << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
+           << "window at " << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y()
+           << (viewable() ? "" : ", not mapped");
 }
 
 // A frameless bar like the program's: a button and a display background.

@@ -137,11 +137,18 @@ void Xdo(const QStringList& args) {
 }
 
 // Where a window's top-left corner really is: Qt's own record of a docked
-// window's position may lag behind the window manager.
+// window's position may lag behind the window manager. Read once the window
+// manager has mapped the window: before, it may already have its place while
+// a click there still goes to the desktop behind.
 QPoint Origin(QWidget* window) {
     const WId id = Gui([window] { return window->windowHandle()->winId(); });
-    const QString out =
-        Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    QString out;
+    for (int i = 0; i < 300; ++i) {
+        out = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+        if (out.contains(QLatin1String("IsViewable")))
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
     auto field = [&](const char* label) {
         const QString key = QString::fromLatin1(label);
         const qsizetype at = out.indexOf(key);
