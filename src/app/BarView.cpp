@@ -421,6 +421,8 @@ void BarView::BuildQuickControls(QWidget* bar) {
     mnuPiuVeloce = add(QStringLiteral("Più Veloce"), QStyle::SP_ArrowUp);
     mnuPiuLento = add(QStringLiteral("Più Lento"), QStyle::SP_ArrowDown);
     mnuAscoltaDallaRiga = add(QStringLiteral("Ascolta dalla Riga"), QStyle::SP_MediaVolume);
+    mnuSeguiIlTesto = add(QStringLiteral("Segui il Testo"), QStyle::SP_FileDialogContentsView);
+    mnuSeguiIlTesto->setCheckable(true);
     PopupMenu->insertSeparator(mnuEsce);
     mnuImpostazioni = add(QStringLiteral("Impostazioni\u2026"), QStyle::SP_FileDialogInfoView);
     PopupMenu->insertSeparator(mnuEsce);

@@ -75,6 +75,8 @@ public:
     QAction* mnuPiuVeloce = nullptr;
     QAction* mnuPiuLento = nullptr;
     QAction* mnuAscoltaDallaRiga = nullptr;
+    // Checked: the line heard is kept selected in the word processor.
+    QAction* mnuSeguiIlTesto = nullptr;
     QAction* mnuImpostazioni = nullptr;
     QAction* mnuEsce = nullptr;
     // The menu of "Sincronizza".

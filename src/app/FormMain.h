@@ -13,6 +13,7 @@
 #include "app/BarView.h"
 #include "app/Platform.h"
 #include "app/WorkState.h"
+#include "follow/TextFollower.h"
 #include "settings/Preferences.h"
 #include "sync/SyncRowModel.h"
 #include "vis/circle_vis.h"
@@ -206,6 +207,12 @@ public:
     void AutoUpgraderProLaterUpgrade();
     void AutoUpgraderProAborted();
 
+    // --- following the recording in the transcript (following.cpp)
+    void mnuSeguiIlTestoClick();
+    // The recording is at `position` (ms for audio, 100 ns for video).
+    void FollowText(int64_t position);
+    const TextFollower& textFollower() const { return follower_; }
+
     // --- text-cursor indicator and pointer lock (pointer.cpp)
     void mnuVisIndicatoreCursoreTestoClick();
     void miAgganciaMouseClick();
@@ -324,6 +331,7 @@ private:
     // The user was told that the linked word processor is gone.
     bool wordEnded_ = false;
     SyncRowModel syncRows_;
+    TextFollower follower_{syncRows_};
     // While a capture is recorded: its text as the word processor selected it.
     std::optional<QString> captureText_;
     bool closed_ = false;

@@ -42,6 +42,7 @@ void TfrmMain::ConnectQuickControls() {
         {ui_.mnuPiuVeloce, &TfrmMain::mnuPiuVeloceClick},
         {ui_.mnuPiuLento, &TfrmMain::mnuPiuLentoClick},
         {ui_.mnuAscoltaDallaRiga, &TfrmMain::mnuAscoltaDallaRigaClick},
+        {ui_.mnuSeguiIlTesto, &TfrmMain::mnuSeguiIlTestoClick},
         {ui_.mnuImpostazioni, &TfrmMain::mnuImpostazioniClick},
     };
     for (const auto& e : entries) {
@@ -72,6 +73,7 @@ void TfrmMain::ApplyPreferences() {
         {ui_.mnuPiuVeloce, QuickCommand::PiuVeloce},
         {ui_.mnuPiuLento, QuickCommand::PiuLento},
         {ui_.mnuAscoltaDallaRiga, QuickCommand::AscoltaDallaRiga},
+        {ui_.mnuSeguiIlTesto, QuickCommand::SeguiIlTesto},
     };
     // The menu shows each entry's key; the key itself is the global grab's.
     for (const auto& [action, command] : shown) {
@@ -135,6 +137,9 @@ void TfrmMain::HotKeyPressed(QuickCommand command) {
         break;
     case QuickCommand::AscoltaDallaRiga:
         ui_.mnuAscoltaDallaRiga->trigger();
+        break;
+    case QuickCommand::SeguiIlTesto:
+        ui_.mnuSeguiIlTesto->trigger();
         break;
     }
 }

@@ -72,6 +72,10 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         return;
     WS.SelStart = WordApp->selectionStart();
     WS.SelEnd = WordApp->selectionEnd();
+    // The line heard, selected by the follower: not the user's move, nothing
+    // to capture.
+    if (!WS.Capture.requested && follower_.selected({WS.SelStart, WS.SelEnd}))
+        return;
     const int32_t at = WS.SelStart;
     const SelectionReport report{
         {WS.SelStart, WS.SelEnd},

@@ -32,6 +32,7 @@ bool TfrmMain::ConnectWord() {
         if (!WordApp)
             throw WordError("no word processor");
         WordApp->subscribe(this);
+        follower_.forget();
         WordApp->setCaption(WordApp->caption() + QStringLiteral(" - Connesso a Verbalux."));
         WordApp->setVisible(true);
         WS.SavedWordOption = WordApp->saveInterval();

@@ -97,6 +97,10 @@ public:
     virtual int32_t selectionEnd() = 0;
     virtual void setSelectionStart(int32_t offset) = 0;
     virtual void setSelectionEnd(int32_t offset) = 0;
+    // Selects `range` of the main text (clamped to it) and scrolls it into
+    // view, as the two setters together would, with one call and without
+    // taking the keyboard focus or changing the document. Reports like them.
+    virtual void selectRange(const WordRange& range) = 0;
     // The selected text; for an insertion point (start == end), as in Word, the
     // one character after it ("\n" at a paragraph's end, empty at the very end).
     virtual QString selectionText() = 0;

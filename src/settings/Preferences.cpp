@@ -24,6 +24,8 @@ const std::array<QuickCommandInfo, kQuickCommandCount>& QuickCommands() {
          QKeySequence(QStringLiteral("Ctrl+Alt+R"))},
         {QuickCommand::AscoltaDallaRiga, "ascoltaDallaRiga", QStringLiteral("Ascolta dalla Riga"),
          QKeySequence(QStringLiteral("Ctrl+Alt+G"))},
+        {QuickCommand::SeguiIlTesto, "seguiIlTesto", QStringLiteral("Segui il Testo"),
+         QKeySequence(QStringLiteral("Ctrl+Alt+E"))},
     }};
     return commands;
 }

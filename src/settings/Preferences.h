@@ -19,8 +19,9 @@ enum class QuickCommand {
     PiuVeloce,
     PiuLento,
     AscoltaDallaRiga,
+    SeguiIlTesto,
 };
-constexpr int kQuickCommandCount = 7;
+constexpr int kQuickCommandCount = 8;
 
 struct QuickCommandInfo {
     QuickCommand command;

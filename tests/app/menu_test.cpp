@@ -54,6 +54,7 @@ TEST_F(Menu, EntriesInOrderWithTheirStates) {
                                     "Più Veloce",
                                     "Più Lento",
                                     "Ascolta dalla Riga",
+                                    "Segui il Testo",
                                     "-",
                                     "Impostazioni\u2026",
                                     "-",

@@ -109,7 +109,7 @@ inline WordRange caretAt(int32_t at) {
 }
 
 struct Step {
-    enum Kind { Command, SetStart, SetEnd, Highlight } kind;
+    enum Kind { Command, SetStart, SetEnd, Select, Highlight } kind;
     WordCommand command = WordCommand::GoToLineStart;
     int32_t offset = 0;
     WordRange range;
@@ -127,6 +127,9 @@ inline Step setStart(int32_t offset) {
 }
 inline Step setEnd(int32_t offset) {
     return {Step::SetEnd, {}, offset};
+}
+inline Step select(WordRange range) {
+    return {Step::Select, {}, 0, range};
 }
 inline Step highlight(WordRange range) {
     return {Step::Highlight, {}, 0, range};
@@ -315,6 +318,27 @@ inline std::vector<Case> Cases() {
          {setEnd(1 << 20)},
          lastLine,
          textOf(kLast)},
+        // One call selects a whole row's span, as following the recording does.
+        {"SelectRangeSelectsALineInOneCall",
+         selection(caretAt(startOf(kOpening))),
+         {select(lineRange(kRequest))},
+         lineRange(kRequest),
+         textOf(kRequest)},
+        {"SelectRangeSelectsACell",
+         selection(lineRange(kBudget)),
+         {select(lineRange(kB3))},
+         lineRange(kB3),
+         textOf(kB3)},
+        {"SelectRangeIsClampedToTheText",
+         selection(caretAt(0)),
+         {select({startOf(kLast), textEnd() + 50})},
+         lastLine,
+         textOf(kLast)},
+        {"SelectRangeTakesTheCaretFromTheHeaderToTheMainText",
+         sideText(Side::Header),
+         {select(lineRange(kBudget))},
+         lineRange(kBudget),
+         textOf(kBudget)},
         // A header or a footer is no part of the main text; the next line from it goes
         // on there: from the header at the page's first line, from the last
         // page's footer at the document's end.
@@ -439,6 +463,10 @@ protected:
                 break;
             case Step::SetEnd:
                 word().setSelectionEnd(s.offset);
+                setters = true;
+                break;
+            case Step::Select:
+                word().selectRange(s.range);
                 setters = true;
                 break;
             case Step::Highlight:

@@ -127,6 +127,10 @@ public:
         check("setSelectionEnd");
         select(std::min(o, s_.selStart), o);
     }
+    void selectRange(const WordRange& r) override {
+        check("selectRange");
+        select(r.start, r.end);
+    }
     // An insertion point reads the character after it (both halves of an
     // emoji).
     QString selectionText() override {

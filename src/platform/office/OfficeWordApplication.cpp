@@ -351,6 +351,12 @@ void OfficeWordApplication::setSelectionEnd(int32_t offset) {
     d->postSetterReport();
 }
 
+void OfficeWordApplication::selectRange(const WordRange& range) {
+    const auto call = d->requireDocument();
+    guarded("selection", [&] { d->selection.select(range.start, range.end); });
+    d->postSetterReport();
+}
+
 void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int index) {
     if (!isHighlightIndex(index))
         throw WordError("no such highlight colour index: " + std::to_string(index));

@@ -54,6 +54,7 @@ public:
     int32_t selectionEnd() override;
     void setSelectionStart(int32_t offset) override;
     void setSelectionEnd(int32_t offset) override;
+    void selectRange(const WordRange& range) override;
     QString selectionText() override;
     WordRange selectionRange() override;
     bool selectionInMainStory() override;
