@@ -22,6 +22,10 @@ export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 
 fail() {
   echo "FAIL after ${SECONDS} s: $*"
+  shot failed || true
+  xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
+    echo "window $w: $(xdotool getwindowname "$w") $(xdotool getwindowgeometry "$w" | tr '\n' ' ')"
+  done
   for f in "$work"/*.log; do echo "--- $f"; cat "$f"; done
   exit 1
 }
@@ -91,7 +95,13 @@ drag() {
   xdotool mouseup 1
   for _ in $(seq 100); do grep -q dropped "$work/drag.log" && break; sleep 0.1; done
   grep -q 'dropped [1-9]' "$work/drag.log" || fail "the drop did not reach the bar"
-  kill "$src" 2>/dev/null || true
+  drag_source_pid=$src
+}
+# The source serves the dropped data until the bar has read it, after its
+# drag has ended, as a file manager does: it goes only once the bar acted.
+drag_done() {
+  kill "$drag_source_pid" 2>/dev/null || true
+  wait "$drag_source_pid" 2>/dev/null || true
 }
 drag "$work/appunti.txt"
 wait_windows '^Verbalux$' 2 # the bar and the message
@@ -103,10 +113,12 @@ done | head -1)
 [ -n "$box" ] || fail "no message box"
 xdotool windowactivate --sync "$box" key Return
 wait_windows '^Verbalux$' 1
+drag_done
 echo "[${SECONDS} s] dropped text file: reported"
 
 drag "$work/seduta.wav"
 wait_windows "$list" 1
+drag_done
 shot dropped-recording
 echo "[${SECONDS} s] dropped recording: opened"
 
