@@ -34,6 +34,9 @@ done
 for cmd in festival sox soxi iconv; do
   command -v "$cmd" >/dev/null || { echo "meeting.sh: $cmd is missing" >&2; exit 1; }
 done
+# sox seeds its noise and its dither from the clock unless told to repeat
+# itself: the same script and seed must give the same recording every time.
+sox() { command sox -R "$@"; }
 
 readonly RATE=16000
 work="$out/work"
