@@ -16,7 +16,9 @@
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -29,6 +31,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace verbalux;
 using namespace verbalux::office;
@@ -54,6 +58,28 @@ void waitFor(const std::function<bool()>& pred) {
     t.start();
     while (!pred() && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// CPU time used so far (user + system, ms): this process with every thread
+// (group 0), or every process of a process group.
+double cpuMs(pid_t group) {
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    const QStringList pids =
+        group == 0 ? QStringList{QStringLiteral("self")}
+                   : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        // Fields after the command's closing parenthesis, from the state on.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13 || (group != 0 && fields[2].toInt() != group))
+            continue;
+        total += (fields[11].toDouble() + fields[12].toDouble()) * tick;
+    }
+    return total;
 }
 
 void printPercentiles(const char* what, std::vector<double> ms) {
@@ -286,6 +312,37 @@ int main(int argc, char** argv) {
             captureMs.push_back(msSince(t));
     }
     printPercentiles("capture through the bar (click to caret on next line)", captureMs);
+
+    // "Segui il Testo" over the whole document: a row every 3 s at the saved
+    // spans, twenty minutes played in 25-ms updates, once without following
+    // and once with it. CPU is the bar's own (all its threads) and the
+    // office's (its process group), per minute of recording.
+    QList<SyncRecord> spread;
+    for (size_t i = 0; i < saved.size(); ++i)
+        spread.append({int64_t(i) * 3000, saved[i].start, saved[i].end});
+    bar.btnStopClick();
+    bar.syncRows().replace(bar.WS.SyncFilePath, spread);
+    const pid_t office = static_cast<OfficeWordApplication&>(*bar.WordApp).officeProcessGroup();
+    constexpr int kMinutes = 20;
+    for (const bool follow : {false, true}) {
+        if (follow != bar.view().mnuSeguiIlTesto->isChecked())
+            bar.view().mnuSeguiIlTesto->trigger();
+        bar.btnStopClick();
+        bar.btnPlayClick();
+        const double barBefore = cpuMs(0);
+        const double officeBefore = cpuMs(office);
+        t.restart();
+        for (int update = 0; update < kMinutes * 60 * 40; ++update) {
+            fake.audio->advance(25);
+            QCoreApplication::processEvents();
+        }
+        const double wall = msSince(t);
+        std::printf("%-44s bar %.0f ms CPU, office %.0f ms CPU per minute of recording "
+                    "(%.0f ms wall for %d min)\n",
+                    follow ? "playing, following the text" : "playing, not following",
+                    (cpuMs(0) - barBefore) / kMinutes, (cpuMs(office) - officeBefore) / kMinutes,
+                    wall, kMinutes);
+    }
     bar.ChiudeTutto();
     return 0;
 }
