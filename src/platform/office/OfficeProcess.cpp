@@ -364,6 +364,16 @@ bool OfficeProcess::waitForExit(int ms) {
 // while the unreaped leader still holds the group's number, then reap it.
 void OfficeProcess::reap() {
     ::kill(-group_, SIGKILL);
+    // A killed process takes a moment to end, a large one on a busy machine
+    // longer: the office counts as gone, and its profile as free for the
+    // next start, once no member of its group runs any more (2 s at most).
+    for (int i = 0; i < 200; ++i) {
+        const auto members = groupMembers(group_);
+        if (std::none_of(members.begin(), members.end(),
+                         [this](const ProcessInfo& p) { return p.pid != group_; }))
+            break;
+        sleepMs(10);
+    }
     while (::waitpid(group_, nullptr, 0) < 0 && errno == EINTR) {
     }
     {
