@@ -12,6 +12,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -132,6 +135,14 @@ TEST_F(OfficeEnd, AKilledOrStoppedOfficeRaisesQuitOnceAndEveryCallEndsQuickly) {
         const pid_t office = officeBinaryIn(group);
         ASSERT_GT(office, 0);
         ::kill(office, signal);
+        // The link's writes to the office's closed pipe fail; they do not end
+        // the program (one such write ended a test run with SIGPIPE).
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ::close(fds[0]);
+        EXPECT_EQ(::write(fds[1], "x", 1), -1);
+        EXPECT_EQ(errno, EPIPE);
+        ::close(fds[1]);
 
         QElapsedTimer t;
         t.start();

@@ -58,7 +58,12 @@ public:
     }
     ~OfficeBackend() {
         word_->unsubscribe();
-        word_->quit();
+        try {
+            word_->quit();
+        } catch (const WordError& e) {
+            // An office that ended during a case failed that case already.
+            ADD_FAILURE() << "quit: " << e.what();
+        }
     }
 
     WordApplication& word() { return *word_; }

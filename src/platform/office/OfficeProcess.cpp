@@ -132,6 +132,10 @@ std::vector<ProcessInfo> groupMembers(pid_t group) {
 } // namespace
 
 OfficeProcess::OfficeProcess(const OfficeOptions& options) {
+    // The link writes to a pipe that the office closes whenever it ends: such
+    // a write must fail as a call to an ended office does, not end this
+    // program with SIGPIPE. (The office itself starts with the default.)
+    ::signal(SIGPIPE, SIG_IGN);
     takeProfile(options.profileDir);
     try {
         endStaleInstance();
@@ -408,6 +412,22 @@ bool OfficeProcess::working() {
     const bool advanced = ticks > lastCpuTicks_;
     lastCpuTicks_ = ticks;
     return advanced && !stopped;
+}
+
+std::string OfficeProcess::describe() {
+    pid_t group = 0;
+    {
+        std::lock_guard<std::mutex> lock(groupMutex_);
+        group = group_;
+    }
+    std::string text;
+    for (const ProcessInfo& p : group ? groupMembers(group) : std::vector<ProcessInfo>{}) {
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(p.pid));
+        const QByteArray waits = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+        text += std::to_string(p.pid) + ' ' + p.state + ' ' + std::to_string(p.cpuTicks) + ' ' +
+                waits.toStdString() + "; ";
+    }
+    return text;
 }
 
 void OfficeProcess::stop(int boundMs) {

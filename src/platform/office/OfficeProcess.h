@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include <mutex>
 
 #include <sys/types.h>
@@ -44,6 +46,9 @@ public:
     // Whether the office did any work (used processor time, and is not
     // stopped) since the last time this was asked; for one thread at a time.
     bool working();
+    // Each process of the office's group with its state, processor time
+    // (ticks) and what it waits in, for the log when the office is given up.
+    std::string describe();
 
     // Writes the profile's settings when they are missing (exposed for tests).
     static void seedProfile(const QString& profileDir);

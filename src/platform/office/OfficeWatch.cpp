@@ -1,5 +1,7 @@
 #include "platform/office/OfficeWatch.h"
 
+#include <cstdio>
+
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@ OfficeWatch::OfficeWatch(OfficeProcess& process, std::shared_ptr<EventGate> gate
     // Killing the office makes the bridge fail the blocked call
     // (DisposedException) and every later one.
     const auto giveUp = [office, gate = gate_] {
+        std::fprintf(stderr, "verbalux: the office stopped answering and is ended (%s)\n",
+                     office->describe().c_str());
         gate->ended = true;
         office->killGroup();
         gate->post(OfficeEvent::Ended);
