@@ -211,7 +211,6 @@ public:
     void mnuSeguiIlTestoClick();
     // The recording is at `position` (ms for audio, 100 ns for video).
     void FollowText(int64_t position);
-    const TextFollower& textFollower() const { return follower_; }
 
     // --- text-cursor indicator and pointer lock (pointer.cpp)
     void mnuVisIndicatoreCursoreTestoClick();

@@ -5,8 +5,6 @@
 
 #include <QAction>
 
-#include <cstdio>
-
 namespace verbalux {
 
 void TfrmMain::mnuSeguiIlTestoClick() {
@@ -20,10 +18,9 @@ void TfrmMain::FollowText(int64_t position) {
         return;
     try {
         follower_.follow(*WordApp, position);
-    } catch (const WordError& e) {
+    } catch (const WordError&) {
         // A word processor that went away is told by its own event; the line
         // is tried again at the next update.
-        std::fprintf(stderr, "verbalux: following the text: %s\n", e.what());
     }
 }
 
