@@ -11,6 +11,11 @@
 
 namespace verbalux::fakes {
 
+// The transcript the capture tests walk. Offsets: "Titolo" 0..6, "prima riga di
+// testo" 7..26, "" 27, "seconda riga" 28..40, "ab" 41..43, "terza riga qui" 44..58.
+inline const QString kCaptureDocument =
+    QStringLiteral("Titolo\nprima riga di testo\n\nseconda riga\nab\nterza riga qui");
+
 class AppFixture : public ::testing::Test {
 protected:
     TestPlatform fake;

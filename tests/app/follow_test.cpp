@@ -14,11 +14,6 @@ using namespace verbalux::fakes;
 
 namespace {
 
-// Offsets: "Titolo" 0..6, "prima riga di testo" 7..26, "" 27, "seconda riga" 28..40,
-// "ab" 41..43, "terza riga qui" 44..58.
-const QString kDocument =
-    QStringLiteral("Titolo\nprima riga di testo\n\nseconda riga\nab\nterza riga qui");
-
 class Follow : public AppFixture {
 protected:
     WordState* word = nullptr;
@@ -31,7 +26,7 @@ protected:
             video(media, 600'000'000LL);
         writePlain(QFileInfo(media).completeBaseName() + ".doc", "");
         writeSync(QFileInfo(media).completeBaseName() + (isAudio ? ".saw" : ".svw"), rows);
-        fake.documentText = kDocument;
+        fake.documentText = kCaptureDocument;
         TfrmMain& m = start();
         m.ImpostaFileAttuale(path(media));
         word = fake.word();

@@ -22,11 +22,6 @@ using namespace verbalux::fakes;
 
 namespace {
 
-// Offsets: "Titolo" 0..6, "prima riga di testo" 7..26, "" 27, "seconda riga" 28..40,
-// "ab" 41..43, "terza riga qui" 44..58.
-const QString kDocument =
-    QStringLiteral("Titolo\nprima riga di testo\n\nseconda riga\nab\nterza riga qui");
-
 class Quick : public AppFixture {
 protected:
     WordState* word = nullptr;
@@ -38,7 +33,7 @@ protected:
         else
             video(media, 600'000'000LL);
         writePlain(QFileInfo(media).completeBaseName() + ".doc", "");
-        fake.documentText = kDocument;
+        fake.documentText = kCaptureDocument;
         TfrmMain& m = w.frmMain ? main() : start();
         m.ImpostaFileAttuale(path(media));
         word = fake.word();

@@ -18,11 +18,6 @@ using namespace verbalux::fakes;
 
 namespace {
 
-// Offsets: "Titolo" 0..6, "prima riga di testo" 7..26, "" 27, "seconda riga" 28..40,
-// "ab" 41..43, "terza riga qui" 44..58.
-const QString kDocument =
-    QStringLiteral("Titolo\nprima riga di testo\n\nseconda riga\nab\nterza riga qui");
-
 class Sync : public AppFixture {
 protected:
     WordState* word = nullptr;
@@ -35,7 +30,7 @@ protected:
         else
             writePlain(media, "x");
         writePlain(QFileInfo(media).completeBaseName() + ".doc", "");
-        fake.documentText = kDocument;
+        fake.documentText = kCaptureDocument;
         TfrmMain& m = w.frmMain ? main() : start();
         m.ImpostaFileAttuale(path(media));
         word = fake.word();
