@@ -163,13 +163,34 @@ ffmpeg -nostdin -hide_banner -loglevel error "${picture[@]}" -i "$work/seduta.wa
 
 # The transcript: plain UTF-8 text, each line a paragraph, converted by a
 # LibreOffice with a throwaway profile (never the user's running office).
+# The text goes through a flat OpenDocument whose default paragraph style
+# states pair kerning on: left unstated, each format falls back on its own
+# default (off in .doc and .odt, on when LibreOffice reads back its own .rtf),
+# and one line of the demo then wraps differently in the .rtf. Stated, the
+# .doc and every format saved from it lay out alike.
 profile="file://$tmp/profile"
 profile=${profile//%/%25}
 profile=${profile// /%20}
 profile=${profile//#/%23}
-soffice "-env:UserInstallation=$profile" --headless --norestore --nologo \
-  --nolockcheck "--infilter=Text (encoded):UTF8,LF,Liberation Serif,it-IT" \
-  --convert-to doc --outdir "$work/doc" "$work/seduta.txt" >"$work/soffice.log" 2>&1 || true
+office() {
+  soffice "-env:UserInstallation=$profile" --headless --norestore --nologo \
+    --nolockcheck "$@" >>"$work/soffice.log" 2>&1 || true
+}
+office "--infilter=Text (encoded):UTF8,LF,Liberation Serif,it-IT" \
+  --convert-to fodt --outdir "$work/flat" "$work/seduta.txt"
+if [ -s "$work/flat/seduta.fodt" ]; then
+  awk '/<style:default-style style:family="paragraph">/ { paragraph = 1 }
+    paragraph && /<style:text-properties / {
+      sub(/<style:text-properties /, "<style:text-properties style:letter-kerning=\"true\" ")
+      paragraph = 0
+    }
+    { print }' "$work/flat/seduta.fodt" >"$work/seduta.fodt"
+  if grep -q '<style:text-properties style:letter-kerning="true" ' "$work/seduta.fodt"; then
+    office --convert-to doc --outdir "$work/doc" "$work/seduta.fodt"
+  else
+    echo "demo: LibreOffice's flat document has no paragraph text properties" >>"$work/soffice.log"
+  fi
+fi
 if [ ! -s "$work/doc/seduta.doc" ]; then
   echo "demo: LibreOffice did not convert the transcript:" >&2
   cat "$work/soffice.log" >&2

@@ -2,7 +2,8 @@
 # The Debian package `make package` builds: what it holds, what it depends on,
 # that apt accepts it here, and that its programs work from where it installs
 # them with nothing of the build tree: `verbalux --version`, and
-# `verbalux-files align` on the demo meeting (its .odt transcript too).
+# `verbalux-files align` on the demo meeting (and on the .odt, .docx and .rtf
+# the office saves of its transcript).
 # The package is unpacked into a throw-away root (dpkg -x), not installed on
 # this machine, which other builds and tests share.
 #   package_test.sh BUILD_DIR SOURCE_DIR
@@ -67,21 +68,24 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/verbalux" --version)
 echo "verbalux --version: $version"
 grep -Eq '[0-9]+\.[0-9]+\.[0-9]+' <<<"$version" || fail "no version in: $version"
 
-# The demo meeting, aligned by the installed tool from its .doc and its .odt.
+# The demo meeting, aligned by the installed tool from its .doc and from the
+# .odt, .docx and .rtf the office saves of it: the same rows from each.
 bash "$source/scripts/demo.sh" "$build" "$work/demo" >"$work/demo.log" 2>&1 ||
   { cat "$work/demo.log"; fail "the demo could not be made"; }
 ( cd "$work/demo" && "$root/usr/bin/verbalux-files" align seduta.mp3 ) >"$work/align.log" 2>&1 ||
   { cat "$work/align.log"; fail "verbalux-files align on the demo"; }
 cat "$work/align.log"
 grep -q 'Righe sincronizzate' "$work/align.log" || fail "no rows"
-mkdir "$work/odt"
-soffice -env:UserInstallation="file://$work/convert-profile" --headless --convert-to odt \
-  --outdir "$work/odt" "$work/demo/seduta.doc" >/dev/null 2>&1 || fail "no .odt of the demo"
-cp "$work/demo/seduta.mp3" "$work/odt/"
-( cd "$work/odt" && "$root/usr/bin/verbalux-files" align seduta.mp3 ) >"$work/align-odt.log" 2>&1 ||
-  { cat "$work/align-odt.log"; fail "verbalux-files align on the demo's .odt"; }
 "$root/usr/bin/verbalux-files" unscramble --kind sync "$work/demo/seduta.saw" >"$work/doc.rows"
-"$root/usr/bin/verbalux-files" unscramble --kind sync "$work/odt/seduta.saw" >"$work/odt.rows"
-diff -u "$work/doc.rows" "$work/odt.rows" || fail "the .odt's rows differ from the .doc's"
-echo "rows: $(wc -l <"$work/doc.rows"), the same from .doc and .odt"
+for format in odt docx rtf; do
+  mkdir "$work/$format"
+  soffice -env:UserInstallation="file://$work/convert-profile" --headless --convert-to "$format" \
+    --outdir "$work/$format" "$work/demo/seduta.doc" >/dev/null 2>&1 || fail "no .$format of the demo"
+  cp "$work/demo/seduta.mp3" "$work/$format/"
+  ( cd "$work/$format" && "$root/usr/bin/verbalux-files" align seduta.mp3 ) >"$work/align-$format.log" 2>&1 ||
+    { cat "$work/align-$format.log"; fail "verbalux-files align on the demo's .$format"; }
+  "$root/usr/bin/verbalux-files" unscramble --kind sync "$work/$format/seduta.saw" >"$work/$format.rows"
+  diff -u "$work/doc.rows" "$work/$format.rows" || fail "the .$format's rows differ from the .doc's"
+done
+echo "rows: $(wc -l <"$work/doc.rows"), the same from .doc, .odt, .docx and .rtf"
 echo "package: ok"
