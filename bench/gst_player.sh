@@ -43,7 +43,7 @@ done
 awk '{ if (NR == 1 || $1 < p) p = $1; if (NR == 1 || $2 < g) g = $2; if (NR == 1 || $3 < f) f = $3
        if (NR == 1 || $4 < n) n = $4 }
      END { printf "%-6s %10.2f %10.2f %10.2f %10.2f %7.2fx\n", "least", p, n, g, f, p / g }' "$dir/all"
-echo "(target: player <= 1.1x gst-play; ffmpeg is the decoder's floor)"
+echo "(target: player <= 0.9x gst-play; ffmpeg is the decoder's floor)"
 echo
 "$driver" open "$dir/short.wav" "$dir/short.mp3" "$dir/short.mp2" "$dir/short.ogg" "$dir/short.wma"
 echo

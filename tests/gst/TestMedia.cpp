@@ -128,6 +128,11 @@ const std::map<QString, Recipe>& recipes() {
          [](const QString& o) {
              return clip(o, {"-c:v", "mpeg4", "-vtag", "XVID", "-c:a", "libmp3lame", "-f", "avi"});
          }},
+        {"pictures.avi",
+         [](const QString& o) {
+             return ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x180:rate=25:duration=2", "-c:v",
+                            "mpeg4", "-f", "avi", o});
+         }},
         {"clip.mpg",
          [](const QString& o) {
              return clip(o, {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"});

@@ -134,6 +134,7 @@ TEST(GstAudioPlayer, FilesThatCannotPlayFailCleanly) {
         tmp.filePath(QStringLiteral("missing.mp3")), media::path(QStringLiteral("text.mp3")),
         media::path(QStringLiteral("empty.mp3")),
         tmp.filePath(QStringLiteral("Track01.cda")), // no drive here
+        media::path(QStringLiteral("pictures.avi")), // no sound at all
     };
     const QString folder = tmp.filePath(QStringLiteral("folder.mp3"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -149,7 +150,11 @@ TEST(GstAudioPlayer, FilesThatCannotPlayFailCleanly) {
     for (const QString& file : bad) {
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(player.open(media::path(QStringLiteral("tone.wav"))));
+        QElapsedTimer refused;
+        refused.start();
         EXPECT_FALSE(player.open(file));
+        // Known once the file is read, not after the open's time limit.
+        EXPECT_LT(refused.elapsed(), 4000);
         EXPECT_FALSE(player.lastError().isEmpty());
         EXPECT_EQ(player.mode(), TPlayerMode::plmStandby);
         EXPECT_EQ(player.playLength(), 0);
@@ -285,7 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Files, EndOfStream,
                                            EndCase{"truncated.mp3", BusDelivery::Auto},
                                            EndCase{"vorbis.ogg", BusDelivery::Auto},
                                            EndCase{"wmav2.wma", BusDelivery::Auto},
-                                           EndCase{"mp2.mp2", BusDelivery::Auto}),
+                                           EndCase{"mp2.mp2", BusDelivery::Auto},
+                                           // its pictures go by unseen
+                                           EndCase{"clip.avi", BusDelivery::Auto}),
                          [](const auto& info) {
                              QString n = QString::fromLatin1(info.param.file);
                              n.replace(QLatin1Char('.'), QLatin1Char('_'));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -13,9 +14,9 @@ namespace verbalux {
 
 namespace {
 
-// playbin's "flags": audio only (no video, no subtitles, no soft volume).
-constexpr guint kPlayAudioOnly = 0x2;
 constexpr int kOpenTimeoutMs = 5000;
+// How often an open that waits for its stream looks whether it has any sound.
+constexpr int kOpenPollMs = 20;
 constexpr int kSeekTimeoutMs = 2000;
 constexpr int kBandIntervalMs = 25;
 // Band events between two position queries.
@@ -41,6 +42,11 @@ struct GstAudioPlayer::Stream {
     // than asking playbin (that walks every element it holds).
     GstElement* output = nullptr;
     GstElement* volume = nullptr;
+    // The decoder's pad that feeds the output; set by the streaming thread
+    // before the stream prerolls.
+    GstPad* sound = nullptr;
+    std::atomic<bool> linked{false};
+    std::atomic<bool> allPads{false};
     std::unique_ptr<BusLink> bus;
     SampleRing ring;
     GstSegment segment; // of the tapped stream; streaming thread only
@@ -54,12 +60,74 @@ struct GstAudioPlayer::Stream {
         if (pipeline)
             gst_element_set_state(pipeline, GST_STATE_NULL);
         bus.reset();
+        if (sound)
+            gst_object_unref(sound);
         if (volume)
             gst_object_unref(volume);
         if (output)
             gst_object_unref(output);
         if (pipeline)
             gst_object_unref(pipeline);
+    }
+
+    // The first stream of sound feeds the output; any other stream the file
+    // holds (a second soundtrack, a picture) is let through unheard, so the
+    // demuxer never stops on a stream nobody takes.
+    static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
+        auto* s = static_cast<Stream*>(data);
+        GstCaps* caps = gst_pad_get_current_caps(pad);
+        if (!caps)
+            caps = gst_pad_query_caps(pad, nullptr);
+        const bool sound =
+            caps && !gst_caps_is_empty(caps) &&
+            g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+        if (caps)
+            gst_caps_unref(caps);
+        if (sound && !s->linked) {
+            GstPad* in = gst_element_get_static_pad(s->output, "sink");
+            const bool ok = gst_pad_link(pad, in) == GST_PAD_LINK_OK;
+            gst_object_unref(in);
+            if (ok) {
+                s->sound = GST_PAD(gst_object_ref(pad));
+                s->linked = true;
+                return;
+            }
+        }
+        GstElement* drop = gst_element_factory_make("fakesink", nullptr);
+        if (!drop)
+            return;
+        g_object_set(drop, "sync", FALSE, "async", FALSE, nullptr);
+        gst_bin_add(GST_BIN(s->pipeline), drop);
+        GstPad* in = gst_element_get_static_pad(drop, "sink");
+        gst_pad_link(pad, in);
+        gst_object_unref(in);
+        gst_element_sync_state_with_parent(drop);
+    }
+
+    static void onNoMorePads(GstElement*, gpointer data) {
+        static_cast<Stream*>(data)->allPads = true;
+    }
+
+    // Waits, at most kOpenTimeoutMs, for the stream to preroll; gives up at
+    // once when the file turns out to hold no sound at all.
+    bool preroll() const {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            switch (gst_element_get_state(pipeline, nullptr, nullptr,
+                                          GstClockTime(kOpenPollMs) * GST_MSECOND)) {
+            case GST_STATE_CHANGE_SUCCESS:
+            case GST_STATE_CHANGE_NO_PREROLL:
+                return linked;
+            case GST_STATE_CHANGE_FAILURE:
+                return false;
+            default:
+                break;
+            }
+            if ((allPads && !linked) || !bus->firstError().isEmpty() ||
+                waited.elapsed() >= kOpenTimeoutMs)
+                return false;
+        }
     }
 
     // Keeps the decoded frames by stream time; forgets them on flush.
@@ -144,33 +212,39 @@ bool GstAudioPlayer::open(const QString& path) {
     auto s = std::make_unique<Stream>();
     gst_segment_init(&s->segment, GST_FORMAT_TIME);
     s->path = path;
-    s->pipeline = gst_element_factory_make("playbin", nullptr);
+    // The file's sound decoded straight into the output, in the decoder's
+    // own thread: no queue in between, so no second thread wakes for every
+    // buffer, and a volume change reaches the very next buffer played.
+    s->pipeline = gst_pipeline_new(nullptr);
+    GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
     GstPad* tap = nullptr;
     GstElement* sink = MakeAudioOutput(makeSink_, &s->volume, &tap);
-    if (!s->pipeline || !sink) {
+    if (!s->pipeline || !source || !sink) {
         lastError_ = QStringLiteral("cannot build the pipeline (no audio output)");
         if (tap)
             gst_object_unref(tap);
-        if (sink)
-            gst_object_unref(gst_object_ref_sink(sink));
+        for (GstElement* e : {sink, source})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
         if (s->pipeline)
             gst_object_ref_sink(s->pipeline);
         return false;
     }
     gst_object_ref_sink(s->pipeline);
     s->output = GST_ELEMENT(gst_object_ref(sink));
+    gst_bin_add_many(GST_BIN(s->pipeline), source, sink, nullptr);
     gst_pad_add_probe(tap,
                       GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER |
                                       GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
                                       GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                       &Stream::onTap, s.get(), nullptr);
     gst_object_unref(tap);
-    // Without explicit video and text sinks playbin still tries the real ones
-    // for a file that has video, and one of them can wait for the main loop
-    // that this open is blocking.
-    g_object_set(s->pipeline, "uri", uri.constData(), "flags", kPlayAudioOnly, "audio-sink", sink,
-                 "video-sink", gst_element_factory_make("fakesink", nullptr), "text-sink",
-                 gst_element_factory_make("fakesink", nullptr), nullptr);
+    // Only sound is decoded; a picture stream stays as the file has it.
+    GstCaps* raw = gst_caps_from_string("audio/x-raw");
+    g_object_set(source, "uri", uri.constData(), "caps", raw, nullptr);
+    gst_caps_unref(raw);
+    g_signal_connect(source, "pad-added", G_CALLBACK(&Stream::onPadAdded), s.get());
+    g_signal_connect(source, "no-more-pads", G_CALLBACK(&Stream::onNoMorePads), s.get());
     g_object_set(s->volume, "volume", volume_ / 255.0, nullptr);
 
     s->bus = std::make_unique<BusLink>(
@@ -179,41 +253,41 @@ bool GstAudioPlayer::open(const QString& path) {
         [this](GstMessage* m) { onBusMessage(m); });
 
     // Synchronous open: preroll, bounded.
-    bool ok = gst_element_set_state(s->pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
-              WaitForState(s->pipeline, kOpenTimeoutMs);
-    gint audioStreams = 0;
-    if (ok)
-        g_object_get(s->pipeline, "n-audio", &audioStreams, nullptr);
+    const bool ok =
+        gst_element_set_state(s->pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
+        s->preroll();
     const QString error = s->bus->firstError();
-    if (!ok || !error.isEmpty() || audioStreams <= 0) {
+    if (!ok || !error.isEmpty()) {
         QStringList why;
         if (!error.isEmpty())
             why << error;
         why << s->bus->missingPlugins();
         if (why.isEmpty())
-            why << (ok ? QStringLiteral("no audio stream") : QStringLiteral("timed out"));
+            why << (s->allPads && !s->linked ? QStringLiteral("no audio stream")
+                                             : QStringLiteral("timed out"));
         lastError_ = why.join(QStringLiteral("; "));
         return false;
     }
 
     // Sample rate: the decoder's own, before any conversion.
-    GstPad* pad = nullptr;
-    g_signal_emit_by_name(s->pipeline, "get-audio-pad", 0, &pad);
-    if (pad) {
-        if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-            gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &s->rate);
-            gst_caps_unref(caps);
-        }
-        gst_object_unref(pad);
+    if (GstCaps* caps = gst_pad_get_current_caps(s->sound)) {
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &s->rate);
+        gst_caps_unref(caps);
     }
     guint tagBitrate = 0;
-    GstTagList* tags = nullptr;
-    g_signal_emit_by_name(s->pipeline, "get-audio-tags", 0, &tags);
-    if (tags) {
-        if (!gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &tagBitrate))
-            gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, &tagBitrate);
-        gst_tag_list_unref(tags);
-    }
+    gst_pad_sticky_events_foreach(
+        s->sound,
+        [](GstPad*, GstEvent** event, gpointer data) -> gboolean {
+            if (GST_EVENT_TYPE(*event) == GST_EVENT_TAG) {
+                GstTagList* tags = nullptr;
+                gst_event_parse_tag(*event, &tags);
+                auto* bitrate = static_cast<guint*>(data);
+                if (*bitrate == 0 && !gst_tag_list_get_uint(tags, GST_TAG_BITRATE, bitrate))
+                    gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, bitrate);
+            }
+            return TRUE;
+        },
+        &tagBitrate);
     const int64_t bytes = info.isFile() ? info.size() : 0;
     gint64 duration = -1;
     if (gst_element_query_duration(s->pipeline, GST_FORMAT_TIME, &duration) && duration > 0)

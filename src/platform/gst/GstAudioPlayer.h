@@ -1,5 +1,6 @@
 #pragma once
-// The audio player on GStreamer: one playbin per open stream, audio only.
+// The audio player on GStreamer: one pipeline per open stream, the file's
+// sound decoded straight into the output in one streaming thread.
 // The output is 16-bit stereo; a tap before the volume keeps recent frames
 // for the scopes and the spectrum bands (the recording's own level, whatever
 // the volume). Events reach the program on the GUI thread.

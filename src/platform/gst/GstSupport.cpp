@@ -45,28 +45,34 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
     GstElement* tempo = gst_element_factory_make("scaletempo", nullptr);
     GstElement* vol = gst_element_factory_make("volume", "volume");
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    // Whatever rate the device takes (in passthrough when it takes the
+    // recording's own).
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
     GstElement* tapConvert = tap ? gst_element_factory_make("audioconvert", nullptr) : nullptr;
     GstElement* stereo = tap ? gst_element_factory_make("capsfilter", "tap") : nullptr;
-    if (!sink || !tempo || !vol || !convert || (tap && (!tapConvert || !stereo))) {
-        for (GstElement* e : {sink, tempo, vol, convert, tapConvert, stereo}) {
+    if (!sink || !tempo || !vol || !convert || !resample || (tap && (!tapConvert || !stereo))) {
+        for (GstElement* e : {sink, tempo, vol, convert, resample, tapConvert, stereo}) {
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         }
         return nullptr;
     }
     GstElement* bin = gst_bin_new("output");
-    gst_bin_add_many(GST_BIN(bin), tempo, vol, convert, sink, nullptr);
-    bool linked = gst_element_link_many(vol, convert, sink, nullptr);
+    gst_bin_add_many(GST_BIN(bin), tempo, vol, convert, resample, sink, nullptr);
+    bool linked = gst_element_link_many(tempo, vol, convert, resample, sink, nullptr);
+    GstElement* first = tempo;
     if (tap) {
+        // The decoder's sound becomes 16-bit interleaved stereo once, at the
+        // head; the tempo element works on that as it is, and the tap after
+        // it sees the sound as it is heard.
         GstCaps* caps =
             gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,channels=2");
         g_object_set(stereo, "caps", caps, nullptr);
         gst_caps_unref(caps);
         gst_bin_add_many(GST_BIN(bin), tapConvert, stereo, nullptr);
-        linked = linked && gst_element_link_many(tempo, tapConvert, stereo, vol, nullptr);
-        *tap = gst_element_get_static_pad(stereo, "src");
-    } else {
-        linked = linked && gst_element_link(tempo, vol);
+        linked = linked && gst_element_link_many(tapConvert, stereo, tempo, nullptr);
+        *tap = gst_element_get_static_pad(tempo, "src");
+        first = tapConvert;
     }
     if (!linked) {
         if (tap && *tap) {
@@ -76,7 +82,7 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
         gst_object_unref(gst_object_ref_sink(bin));
         return nullptr;
     }
-    GstPad* in = gst_element_get_static_pad(tempo, "sink");
+    GstPad* in = gst_element_get_static_pad(first, "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", in));
     gst_object_unref(in);
     *volume = GST_ELEMENT(gst_object_ref(vol));
