@@ -220,12 +220,17 @@ bool RealignDoubtful(const Matching& m, Columns& columns, const std::vector<Line
         // match at its end; or leads up to the island after it, leaving what
         // it does not match at its start.
         const bool forward = first > 0, backward = last + 1 < n;
+        // Leading up, the gap is the frame before the run's first (the pause
+        // before its speech), so that the first line's own first frame does
+        // not meet the recording passed.
+        const size_t lead = b0 > 0 ? b0 - 1 : b0;
         const auto align = [&](bool gapFirst, double from, double part) {
-            GapMask gaps(b1 - b0, 0);
+            const size_t s = gapFirst ? lead : b0;
+            GapMask gaps(b1 - s, 0);
             gaps.front() = gapFirst;
             gaps.back() = !gapFirst;
             return AlignSequences(
-                Slice(m.recorded, a0, a1), Slice(synth.features, b0, b1), kWarpRadius,
+                Slice(m.recorded, a0, a1), Slice(synth.features, s, b1), kWarpRadius,
                 [&](double f) { return !progress || progress(done + (from + f * part) * share); },
                 kCoarseCells, gaps);
         };
@@ -242,7 +247,7 @@ bool RealignDoubtful(const Matching& m, Columns& columns, const std::vector<Line
             const WarpPath path = align(true, 1 - part, part);
             if (path.empty())
                 return false;
-            after.fill(m, path, b0, b1, a0);
+            after.fill(m, path, lead, b1, a0);
         }
         if (forward && backward) {
             // One hole between the islands: the lines up to it from the
@@ -267,14 +272,14 @@ bool RealignDoubtful(const Matching& m, Columns& columns, const std::vector<Line
             }
             columns.copy(after, split <= last ? synth.start[split] : b1, b1);
         } else if (backward) {
-            columns.copy(after, b0, b1);
+            columns.copy(after, lead, b1);
         }
         // Kept only when it matches better than the first warping did.
         const auto total = [](const std::vector<double>& costs) {
             return std::accumulate(costs.begin(), costs.end(), 0.0);
         };
         if (total(LineCosts(m, columns, first, last)) >= total(LineCosts(m, before, first, last)))
-            columns.copy(before, b0, b1);
+            columns.copy(before, lead, b1);
         done += share;
     }
     return true;
