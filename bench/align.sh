@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Automatic synchronisation: accuracy on meetings spoken by festival (another
 # synthesiser than the aligner's), then time and peak memory for an hour of
-# recording, with and without walking the transcript in the office.
+# recording, with and without walking the transcript in the office, then an
+# hour built like a real council session (see below), whole and as a partial
+# transcript.
 #
 #   bash bench/align.sh [BUILD_DIR]
 #
-# HOURS (default 1) sets the length of the long recording.
+# HOURS (default 1) sets the length of the long recording; ONLY=real runs the
+# council session alone.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -15,6 +18,29 @@ meeting="$here/../tests/align/meeting.sh"
 base="$here/../tests/align/data/consiglio.txt"
 if [ ! -x "$driver" ]; then
   echo "align: $driver not built (needs the office SDK)"
+  exit 0
+fi
+
+real_session() {
+  # About an hour: three voices (one pitch-shifted) whose turns start with
+  # unspoken labels, 29 agenda headings and notes in brackets, asides the
+  # transcript leaves out, a roll call before the transcript starts, a
+  # 10-minute break with music and chatter, 10 turns (about 5 minutes) on the
+  # telephone at 15 dB, reverb, pink noise 25 dB under the speech, 64 kbit/s mp3.
+  local out="$dir/session"
+  bash "$here/../tests/align/compose.sh" --turns 115 --seed 3 --rollcall --break 600 52 \
+    --phone 15 72 10 --headings 29 >"$dir/session.txt"
+  bash "$meeting" "$dir/session.txt" "$out" --reverb --noise 25
+  ffmpeg -nostdin -loglevel error -y -i "$out/meeting.wav" -c:a libmp3lame -b:a 64k "$out/session.mp3"
+  printf 'council session, %.0f min of 64 kbit/s mp3, |row - onset| by condition (a line can\n' \
+    "$(soxi -D "$out/meeting.wav" | awk '{ print $1 / 60 }')"
+  echo "have several; >1 s marked: how many of the lines more than 1 s off are marked for checking):"
+  "$driver" "$out/session.mp3" "$out/lines.tsv" | sed 's/^/  /'
+  echo "the same with a partial transcript, the first 40 % of its lines:"
+  "$driver" "$out/session.mp3" "$out/lines.tsv" --partial 0.4 | sed 's/^/  /'
+}
+if [ "${ONLY:-}" = real ]; then
+  real_session
   exit 0
 fi
 
@@ -72,3 +98,5 @@ echo "  lines given:"
 "$driver" "$dir/hour.mp3" "$dir/hour.tsv" | sed 's/^/    /'
 echo "  lines walked in the office:"
 "$driver" "$dir/hour.mp3" --doc "$dir/hour.doc" | sed 's/^/    /'
+
+real_session

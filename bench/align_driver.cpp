@@ -2,12 +2,16 @@
 // and prints the accuracy against the known onsets, the time taken and the
 // peak memory.
 //
-//   align_driver RECORDING LINES.tsv [LANGUAGE]
+//   align_driver RECORDING LINES.tsv [LANGUAGE] [--partial FRACTION]
 //   align_driver RECORDING --doc DOC
 //
-// LINES.tsv: "start<TAB>end<TAB>truth<TAB>text" per display line; truth is the
-// onset in seconds, or "-" for a line that is never spoken. With --doc the
-// lines come from walking DOC in a headless office (its start is timed apart).
+// LINES.tsv: "start<TAB>end<TAB>truth<TAB>text[<TAB>tags]" per display line;
+// truth is the onset in seconds, or "-" for a line that is never spoken; tags
+// (comma-separated) name the conditions the line was spoken in, and the
+// figures are printed for each tag apart too. --partial keeps only the first
+// FRACTION of the lines, as a transcript written part of the way. With --doc
+// the lines come from walking DOC in a headless office (its start is timed
+// apart).
 
 #include "align/Aligner.h"
 #include "align/LineWalk.h"
@@ -25,11 +29,45 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 using namespace verbalux::align;
 
+namespace {
+
+struct Figures {
+    std::vector<double> errors;
+    int over1 = 0, over5 = 0, over1Marked = 0, marked = 0;
+    int unspoken = 0, unspokenOutside = 0;
+};
+
+void PrintFigures(const char* name, Figures f) {
+    std::sort(f.errors.begin(), f.errors.end());
+    const auto q = [&](double p) {
+        return f.errors.empty()
+                   ? 0.0
+                   : f.errors[std::min(f.errors.size() - 1, size_t(p * f.errors.size()))];
+    };
+    std::printf("%-12s %4zu spoken: >1 s %5.1f %% (%d), >5 s %d, median %4.0f ms, p95 %6.0f ms, "
+                "max %7.0f ms; >1 s marked %d of %d, marked %d",
+                name, f.errors.size(),
+                f.errors.empty() ? 0.0 : 100.0 * f.over1 / double(f.errors.size()), f.over1,
+                f.over5, 1000 * q(0.5), 1000 * q(0.95), 1000 * q(1.0), f.over1Marked, f.over1,
+                f.marked);
+    if (f.unspoken)
+        std::printf("; unspoken %d, outside their neighbours %d", f.unspoken, f.unspokenOutside);
+    std::printf("\n");
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const bool doc = argc == 4 && std::string(argv[2]) == "--doc";
+    double partial = 1;
+    if (argc >= 5 && std::string(argv[argc - 2]) == "--partial") {
+        partial = std::atof(argv[argc - 1]);
+        argc -= 2;
+    }
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: align_driver RECORDING LINES.tsv [LANGUAGE] | RECORDING "
                              "--doc DOC\n");
@@ -38,6 +76,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::vector<DisplayLine> lines;
     std::vector<double> truth;
+    std::vector<QStringList> tags;
     const auto since = [](std::chrono::steady_clock::time_point t) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
     };
@@ -69,8 +108,16 @@ int main(int argc, char** argv) {
                 continue;
             lines.push_back({fields[0].toInt(), fields[1].toInt(), fields[3]});
             truth.push_back(fields[2] == QLatin1String("-") ? NAN : fields[2].toDouble());
+            tags.push_back(fields.size() > 4 && fields[4] != QLatin1String("-")
+                               ? fields[4].split(QLatin1Char(','))
+                               : QStringList());
         }
+        const size_t keep = size_t(std::ceil(partial * double(lines.size())));
+        lines.resize(std::min(lines.size(), keep));
+        truth.resize(lines.size());
+        tags.resize(lines.size());
     }
+    tags.resize(lines.size());
     t0 = std::chrono::steady_clock::now();
     std::vector<LinePlacement> rows;
     try {
@@ -82,38 +129,51 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double seconds = since(t0);
-    std::vector<double> errors;
-    int lowSpoken = 0, lowUnspoken = 0, unspoken = 0;
-    for (const LinePlacement& r : rows) {
-        const double t = truth[r.line];
+    // Every figure over all lines, and over the lines of each tag.
+    std::map<QString, Figures> figures;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const LinePlacement& row = rows[r];
+        const double t = truth[row.line];
         const bool spoken = !std::isnan(t);
         if (std::getenv("ALIGN_VERBOSE"))
-            std::printf("%4zu %9.3f %9.3f %+7.3f %.2f%s %s\n", r.line, r.seconds, t,
-                        spoken ? r.seconds - t : 0.0, r.confidence, r.low ? " LOW" : "",
-                        qPrintable(lines[r.line].text.left(50)));
-        if (spoken) {
-            errors.push_back(std::abs(r.seconds - t));
-            lowSpoken += r.low;
-        } else {
-            ++unspoken;
-            lowUnspoken += r.low;
+            std::printf("%4zu %9.3f %9.3f %+7.3f %.2f%s %s\n", row.line, row.seconds, t,
+                        spoken ? row.seconds - t : 0.0, row.confidence, row.low ? " LOW" : "",
+                        qPrintable(lines[row.line].text.left(50)));
+        QStringList groups{QStringLiteral("all")};
+        groups += tags[row.line];
+        for (const QString& g : groups) {
+            Figures& f = figures[g];
+            f.marked += row.low;
+            if (spoken) {
+                const double e = std::abs(row.seconds - t);
+                f.errors.push_back(e);
+                f.over1 += e > 1;
+                f.over5 += e > 5;
+                f.over1Marked += e > 1 && row.low;
+            } else {
+                // A line never spoken belongs between the spoken lines around it.
+                double before = -INFINITY, after = INFINITY;
+                for (size_t j = row.line; j-- > 0 && std::isinf(before);)
+                    if (!std::isnan(truth[j]))
+                        before = truth[j];
+                for (size_t j = row.line + 1; j < truth.size() && std::isinf(after); ++j)
+                    if (!std::isnan(truth[j]))
+                        after = truth[j];
+                ++f.unspoken;
+                f.unspokenOutside += row.seconds < before || row.seconds > after + 0.3;
+            }
         }
     }
-    std::sort(errors.begin(), errors.end());
-    const auto q = [&](double p) {
-        return errors.empty() ? 0.0
-                              : errors[std::min(errors.size() - 1, size_t(p * errors.size()))];
-    };
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    if (errors.empty())
-        std::printf("rows %zu of %zu lines (onsets unknown), low-confidence %d\n", rows.size(),
-                    lines.size(), lowUnspoken);
+    std::printf("rows %zu of %zu lines; ", rows.size(), lines.size());
+    if (figures[QStringLiteral("all")].errors.empty())
+        std::printf("onsets unknown, marked %d\n", figures[QStringLiteral("all")].marked);
     else
-        std::printf("rows %zu of %zu lines; spoken lines: median error %.0f ms, p95 %.0f ms, "
-                    "max %.0f ms, low-confidence %d; unspoken lines %d, low-confidence %d\n",
-                    rows.size(), lines.size(), 1000 * q(0.5), 1000 * q(0.95), 1000 * q(1.0),
-                    lowSpoken, unspoken, lowUnspoken);
+        PrintFigures("all", figures[QStringLiteral("all")]);
+    for (const auto& [tag, f] : figures)
+        if (tag != QLatin1String("all"))
+            PrintFigures(qPrintable(tag), f);
     std::printf("align %.2f s, with the walk %.2f s (cpu %.2f s in all), peak memory %.0f MiB\n",
                 seconds, seconds + walkSeconds,
                 usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +

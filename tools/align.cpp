@@ -47,7 +47,9 @@ const char* const kHelp =
     "                   se le sue parole la confermano, altrimenti quella delle parole\n"
     "                   (italiano, inglese, francese, spagnolo, tedesco), altrimenti it\n"
     "  -o FILESYNC      il file scritto (predefinito: il .saw o .svw accanto alla registrazione)\n"
-    "  --force          sostituisce un file di sincronizzazione che esiste già\n"
+    "  --force          sostituisce un file di sincronizzazione che esiste già; le sue\n"
+    "                   righe fatte a mano o confermate restano dove sono e le altre\n"
+    "                   sono collocate intorno a loro\n"
     "Stato di uscita: 0 fatto, 1 errore, 2 uso errato.\n";
 
 int fail(const QString& message) {
@@ -173,8 +175,28 @@ int RunAlign(const QStringList& args) {
                                    "per sostituirlo.")
                         .arg(*out));
 
+    // The rows of the file replaced that a person made or confirmed stay.
+    QList<CheckedRecord> before;
+    if (QFileInfo::exists(*out)) {
+        const SyncFileRead read = ReadSyncFile(*out);
+        if (read.status == SyncFileRead::Status::BadLine)
+            return fail(QStringLiteral("il file di sincronizzazione \"%1\" non si legge (riga %2): "
+                                       "non lo sostituisco.")
+                            .arg(*out)
+                            .arg(read.badLine + 1));
+        const QList<CheckedRecord> checks = ReadRowChecks(*out);
+        for (const SyncRecord& record : read.records) {
+            RowCheck check = RowCheck::None;
+            for (const CheckedRecord& c : checks)
+                if (c.record == record)
+                    check = c.check;
+            before.append({record, check});
+        }
+    }
+
     Meter meter;
     std::vector<align::DisplayLine> lines;
+    std::vector<align::LineAnchor> anchors;
     std::vector<align::LinePlacement> rows;
     QString languageLine;
     try {
@@ -209,7 +231,7 @@ int RunAlign(const QStringList& args) {
                            percent(f));
                 return true;
             },
-            choice.language);
+            choice.language, anchors = align::KeptAnchors(before, lines, video));
     } catch (const std::exception& e) {
         meter.done();
         return fail(QString::fromUtf8(e.what()));
@@ -224,22 +246,29 @@ int RunAlign(const QStringList& args) {
     QString error;
     if (!WriteSyncFile(*out, records, &error))
         return fail(QStringLiteral("impossibile scrivere \"%1\": %2").arg(*out, error));
-    // The rows in doubt, as the bar's check by ear finds them.
-    QList<CheckedRecord> doubtful;
+    // The rows in doubt, as the bar's check by ear finds them; the rows kept
+    // with their checks; the others as placed by the automatic sync.
+    const QList<RowCheck> checks = align::PlacedChecks(rows, lines, video, before);
+    QList<CheckedRecord> checked;
     for (qsizetype i = 0; i < records.size(); ++i)
-        if (rows[size_t(i)].low)
-            doubtful.append({records.at(i), RowCheck::Doubtful});
-    if (!WriteRowChecks(*out, doubtful, &error))
+        checked.append({records.at(i), checks.at(i)});
+    if (!WriteRowChecks(*out, checked, &error))
         return fail(
             QStringLiteral("impossibile scrivere \"%1\": %2").arg(RowChecksName(*out), error));
 
-    int low = 0;
-    for (const align::LinePlacement& row : rows)
+    int low = 0, kept = 0;
+    for (const align::LinePlacement& row : rows) {
         low += row.low;
+        kept += row.anchored;
+    }
     std::printf("%s\n", qPrintable(languageLine));
     std::printf(
         "%s\n",
         qPrintable(QStringLiteral("Righe sincronizzate: %1 in %2").arg(rows.size()).arg(*out)));
+    if (!anchors.empty())
+        std::printf("%s\n", qPrintable(QStringLiteral("Righe fatte a mano o confermate, rimaste "
+                                                      "dove erano: %1")
+                                           .arg(kept)));
     if (low > 0) {
         std::printf(
             "%s\n",

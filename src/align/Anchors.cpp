@@ -4,17 +4,6 @@
 
 namespace verbalux::align {
 
-namespace {
-
-FeatureSeq Slice(const FeatureSeq& seq, size_t from, size_t to) {
-    FeatureSeq out;
-    out.data.assign(seq.data.begin() + std::ptrdiff_t(from * kFeatureDim),
-                    seq.data.begin() + std::ptrdiff_t(to * kFeatureDim));
-    return out;
-}
-
-} // namespace
-
 std::vector<Pin> UsablePins(std::vector<Pin> pins, size_t na, size_t nb) {
     std::stable_sort(pins.begin(), pins.end(), [](Pin x, Pin y) { return x.b < y.b; });
     std::vector<Pin> out;

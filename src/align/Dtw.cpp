@@ -63,10 +63,37 @@ void ProjectBand(const WarpPath& coarse, size_t n, size_t m, int radius, std::ve
         lo[r] = std::min(lo[r], hi[r - 1] + 1);
 }
 
+GapMask HalveGaps(const GapMask& gaps) {
+    GapMask out((gaps.size() + 1) / 2, 0);
+    for (size_t j = 0; j < gaps.size(); ++j)
+        out[j / 2] |= gaps[j];
+    return out;
+}
+
 } // namespace
 
+double UnrelatedDistance(const FeatureSeq& a, const FeatureSeq& b) {
+    const size_t n = a.frames(), m = b.frames();
+    if (n == 0 || m == 0)
+        return kDistanceCap;
+    constexpr size_t kPairs = 4001;
+    std::vector<float> d;
+    d.reserve(kPairs);
+    uint64_t x = 0x9e3779b97f4a7c15ull; // xorshift: the same sample every time
+    for (size_t k = 0; k < kPairs; ++k) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        d.push_back(
+            std::min(float(kDistanceCap), FrameDistance(a.frame(x % n), b.frame((x >> 32) % m))));
+    }
+    std::nth_element(d.begin(), d.begin() + kPairs / 2, d.end());
+    return d[kPairs / 2];
+}
+
 WarpPath AlignInBand(const FeatureSeq& a, const FeatureSeq& b, const std::vector<uint32_t>& lo,
-                     const std::vector<uint32_t>& hi, const std::function<bool(double)>& progress) {
+                     const std::vector<uint32_t>& hi, const std::function<bool(double)>& progress,
+                     const GapMask& gaps, double gapCost) {
     const size_t n = a.frames();
     std::vector<size_t> offset(n + 1, 0);
     for (size_t i = 0; i < n; ++i)
@@ -98,7 +125,9 @@ WarpPath AlignInBand(const FeatureSeq& a, const FeatureSeq& b, const std::vector
                     }
                 }
                 if (i > 0 && j >= prevLo && j <= prevHi) {
-                    const double c = prev[j - prevLo] + dist + kStepPenalty;
+                    const double pass = dist + kStepPenalty;
+                    const double c = prev[j - prevLo] +
+                                     (j < gaps.size() && gaps[j] ? std::min(pass, gapCost) : pass);
                     if (c < best) {
                         best = c;
                         step = Up;
@@ -141,12 +170,14 @@ WarpPath AlignInBand(const FeatureSeq& a, const FeatureSeq& b, const std::vector
 }
 
 WarpPath AlignSequences(const FeatureSeq& a, const FeatureSeq& b, int radius,
-                        const std::function<bool(double)>& progress, size_t coarseCells) {
+                        const std::function<bool(double)>& progress, size_t coarseCells,
+                        const GapMask& gaps) {
     if (a.frames() == 0 || b.frames() == 0)
         return {};
     // Levels: 0 is the sequences themselves, each next one half as long.
     // Level 0 is the sequences themselves; the coarser ones are kept aside.
     std::vector<FeatureSeq> coarserA, coarserB;
+    std::vector<GapMask> coarserGaps;
     const auto levelA = [&](size_t l) -> const FeatureSeq& { return l ? coarserA[l - 1] : a; };
     const auto levelB = [&](size_t l) -> const FeatureSeq& { return l ? coarserB[l - 1] : b; };
     size_t levels = 1;
@@ -154,6 +185,7 @@ WarpPath AlignSequences(const FeatureSeq& a, const FeatureSeq& b, int radius,
            levelA(levels - 1).frames() > 1 && levelB(levels - 1).frames() > 1) {
         coarserA.push_back(Downsample(levelA(levels - 1), 2));
         coarserB.push_back(Downsample(levelB(levels - 1), 2));
+        coarserGaps.push_back(HalveGaps(levels == 1 ? gaps : coarserGaps.back()));
         ++levels;
     }
     // Work per level, for the progress: the coarsest counts its full matrix.
@@ -180,13 +212,17 @@ WarpPath AlignSequences(const FeatureSeq& a, const FeatureSeq& b, int radius,
         const auto levelProgress = [&](double f) {
             return !progress || progress((before + f * work[l]) / total);
         };
-        path = AlignInBand(levelA(l), levelB(l), lo, hi, levelProgress);
+        const GapMask& levelGaps = l ? coarserGaps[l - 1] : gaps;
+        const double gapCost =
+            levelGaps.empty() ? 0 : kGapShare * UnrelatedDistance(levelA(l), levelB(l));
+        path = AlignInBand(levelA(l), levelB(l), lo, hi, levelProgress, levelGaps, gapCost);
         if (path.empty())
             return {};
         done += work[l];
         if (l > 0) {
             coarserA.pop_back();
             coarserB.pop_back();
+            coarserGaps.pop_back();
         }
     }
     return path;

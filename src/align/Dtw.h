@@ -19,6 +19,16 @@
 // runs absorb text that was not spoken and sound that is not in the text; the
 // penalty keeps a stretch that matches poorly (another voice, another pace)
 // from being skipped on both sides instead of matched.
+//
+// Gaps: at frames of b marked in `gaps` (the pauses between lines, b's first
+// and last frame) the path may pass any amount of a for a fixed cost per
+// frame, kGapShare of the distance between unrelated frames at that
+// resolution. A break, a roll call, music or chatter between two lines is
+// then skipped at that price instead of having text stretched over it, and
+// skipping costs the same whatever the sound skipped is like. The price of
+// it: b may also be squeezed (across steps) to reach a gap and pass what it
+// should have matched, so gaps are for stretches held by sure frames around
+// them (see Placement.h), not for a whole recording.
 
 #include "align/Features.h"
 
@@ -37,20 +47,33 @@ inline constexpr double kStepPenalty = 20.0;
 // (applause, noise) then costs the same against every frame there, so the
 // path gains nothing by skipping a stretch to reach a slightly less unlike one.
 inline constexpr double kDistanceCap = 50.0;
+// Cost of passing one frame of a at a gap, as a share of the median distance
+// between unrelated frames.
+inline constexpr double kGapShare = 0.5;
 
 // A path from (0,0) to (N-1,M-1): pairs (index in a, index in b).
 using WarpPath = std::vector<std::pair<uint32_t, uint32_t>>;
+
+// Per frame of b: nonzero where a may be passed at the gap cost. Empty: no
+// gaps.
+using GapMask = std::vector<uint8_t>;
 
 // Aligns a to b; `progress` gets 0..1 and returns false to stop (an empty
 // path is returned then).
 WarpPath AlignSequences(const FeatureSeq& a, const FeatureSeq& b, int radius,
                         const std::function<bool(double)>& progress = {},
-                        size_t coarseCells = kCoarseCells);
+                        size_t coarseCells = kCoarseCells, const GapMask& gaps = {});
 
 // The exact alignment inside a band: row i of a may meet b's frames
 // [lo[i], hi[i]]. Rows must be connected (lo[i] <= hi[i-1] + 1, both
-// non-decreasing), lo[0] = 0 and hi[last] = b.frames() - 1.
+// non-decreasing), lo[0] = 0 and hi[last] = b.frames() - 1. Passing a frame
+// of a at a gap of b costs gapCost.
 WarpPath AlignInBand(const FeatureSeq& a, const FeatureSeq& b, const std::vector<uint32_t>& lo,
-                     const std::vector<uint32_t>& hi, const std::function<bool(double)>& progress);
+                     const std::vector<uint32_t>& hi, const std::function<bool(double)>& progress,
+                     const GapMask& gaps = {}, double gapCost = 0);
+
+// The median distance between unrelated frames of a and b, from a fixed
+// sample of pairs.
+double UnrelatedDistance(const FeatureSeq& a, const FeatureSeq& b);
 
 } // namespace verbalux::align

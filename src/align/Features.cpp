@@ -187,6 +187,13 @@ void NormaliseFeatures(FeatureSeq& seq) {
     }
 }
 
+FeatureSeq Slice(const FeatureSeq& seq, size_t from, size_t to) {
+    FeatureSeq out;
+    out.data.assign(seq.data.begin() + std::ptrdiff_t(from * kFeatureDim),
+                    seq.data.begin() + std::ptrdiff_t(to * kFeatureDim));
+    return out;
+}
+
 FeatureSeq Downsample(const FeatureSeq& seq, size_t factor) {
     FeatureSeq out;
     const size_t n = seq.frames();

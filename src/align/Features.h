@@ -47,6 +47,9 @@ void FillDeltas(FeatureSeq& seq);
 // Per-dimension mean and variance normalisation over the whole sequence.
 void NormaliseFeatures(FeatureSeq& seq);
 
+// Frames [from, to) of seq.
+FeatureSeq Slice(const FeatureSeq& seq, size_t from, size_t to);
+
 // Frame i of the result averages frames [i*factor, (i+1)*factor) of seq.
 FeatureSeq Downsample(const FeatureSeq& seq, size_t factor);
 

@@ -16,4 +16,44 @@ QList<SyncRecord> PlacedSyncRecords(const std::vector<LinePlacement>& rows,
     return out;
 }
 
+double RowSeconds(const SyncRecord& record, bool video) {
+    return video ? double(record.position) / 1e7 : double(record.position) / 1000.0;
+}
+
+std::vector<LineAnchor> KeptAnchors(const QList<CheckedRecord>& rows,
+                                    const std::vector<DisplayLine>& lines, bool video) {
+    std::vector<LineAnchor> anchors;
+    for (const CheckedRecord& row : rows) {
+        if (!KeptByPerson(row.check))
+            continue;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].start == row.record.start && lines[i].end == row.record.end) {
+                anchors.push_back({i, RowSeconds(row.record, video)});
+                break;
+            }
+        }
+    }
+    return anchors;
+}
+
+QList<RowCheck> PlacedChecks(const std::vector<LinePlacement>& rows,
+                             const std::vector<DisplayLine>& lines, bool video,
+                             const QList<CheckedRecord>& before) {
+    QList<RowCheck> checks;
+    for (const LinePlacement& row : rows) {
+        RowCheck check = row.low ? RowCheck::Doubtful : RowCheck::Placed;
+        if (row.anchored) {
+            check = RowCheck::Heard;
+            const DisplayLine& line = lines[row.line];
+            for (const CheckedRecord& kept : before)
+                if (kept.record.start == line.start && kept.record.end == line.end &&
+                    KeptByPerson(kept.check) &&
+                    std::abs(RowSeconds(kept.record, video) - row.seconds) < 1e-6)
+                    check = kept.check;
+        }
+        checks.append(check);
+    }
+    return checks;
+}
+
 } // namespace verbalux::align

@@ -7,7 +7,6 @@
 #include "align/LineWalk.h"
 #include "align/SyncRows.h"
 #include "app/FormMain.h"
-#include "core/MediaTime.h"
 #include "language/TextLanguage.h"
 #include "windows/UnitVerificaRighe.h"
 
@@ -23,24 +22,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("Verbalux - Sincronizzazione Automatica");
 
-// The rows a person heard, as anchors on the display lines `lines`.
-std::vector<align::LineAnchor>
-HeardAnchors(const SyncRowModel& rows, const std::vector<align::DisplayLine>& lines, bool video) {
-    // A heard row anchors the line it records, found by its character offsets.
-    std::vector<align::LineAnchor> anchors;
-    for (const SyncRow& row : rows.rows()) {
-        if (row.check != RowCheck::Heard)
-            continue;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].start == row.record.start && lines[i].end == row.record.end) {
-                const double seconds = video ? MediaTime::fromUnits(row.record.position).seconds()
-                                             : double(row.record.position) / 1000.0;
-                anchors.push_back({i, seconds});
-                break;
-            }
-        }
-    }
-    return anchors;
+// The rows held with their checks.
+QList<CheckedRecord> CheckedRows(const SyncRowModel& rows) {
+    QList<CheckedRecord> out;
+    for (const SyncRow& row : rows.rows())
+        out.append({row.record, row.check});
+    return out;
 }
 
 } // namespace
@@ -62,15 +49,15 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
         return;
     if (!syncRows_.isEmpty() || QFileInfo::exists(WS.SyncFilePath)) {
         const QString indent(16, QLatin1Char(' '));
-        const bool heard = std::any_of(syncRows_.rows().begin(), syncRows_.rows().end(),
-                                       [](const SyncRow& r) { return r.check == RowCheck::Heard; });
+        const bool kept = std::any_of(syncRows_.rows().begin(), syncRows_.rows().end(),
+                                      [](const SyncRow& r) { return KeptByPerson(r.check); });
         if (dialogs().message(
                 this,
                 QStringLiteral("Attenzione! Le righe già sincronizzate di questa registrazione\r") +
                     indent + QStringLiteral("saranno sostituite da quelle automatiche.\r\r") +
-                    (heard ? indent + QStringLiteral("Le righe verificate ad orecchio restano dove "
-                                                     "sono.\r\r")
-                           : QString()) +
+                    (kept ? indent + QStringLiteral("Le righe fatte a mano o confermate restano "
+                                                    "dove sono.\r\r")
+                          : QString()) +
                     indent + QStringLiteral("Procedo ?"),
                 kCaption, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
             return;
@@ -111,7 +98,7 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
         // against its words.
         const QString language =
             language::ChooseLanguage(WordApp->textLanguage(), align::LinesText(lines)).language;
-        anchors = HeardAnchors(syncRows_, lines, video);
+        anchors = align::KeptAnchors(CheckedRows(syncRows_), lines, video);
         rows = align::AlignRecording(
             WS.CurrentMediaPath, lines,
             [&](align::AlignStage stage, double f) {
@@ -136,16 +123,11 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
 
     // The rows replace whatever was synchronised, on disk and in memory, and
     // come back highlighted as saved rows do after a review.
-    // Rows heard before stay heard; doubtful ones are kept as such beside the
-    // sync file, for the check by ear.
-    QList<RowCheck> checks;
-    qsizetype doubtful = 0;
-    for (const align::LinePlacement& row : rows) {
-        checks.append(row.anchored ? RowCheck::Heard
-                      : row.low    ? RowCheck::Doubtful
-                                   : RowCheck::None);
-        doubtful += !row.anchored && row.low;
-    }
+    // Rows kept as anchors keep their checks; doubtful ones are kept as such
+    // beside the sync file, for the check by ear, and the others as placed by
+    // the automatic sync (a later one may move them).
+    const QList<RowCheck> checks = align::PlacedChecks(rows, lines, video, CheckedRows(syncRows_));
+    const qsizetype doubtful = checks.count(RowCheck::Doubtful);
     syncRows_.replace(WS.SyncFilePath, align::PlacedSyncRecords(rows, lines, video), checks);
     WS.SyncFileLoaded = !rows.empty();
     WS.SyncArmed = false;

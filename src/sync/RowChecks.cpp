@@ -10,6 +10,7 @@ namespace {
 
 constexpr QByteArrayView kDoubtful = "dubbia,=";
 constexpr QByteArrayView kHeard = "ascoltata,=";
+constexpr QByteArrayView kPlaced = "automatica,=";
 
 } // namespace
 
@@ -23,7 +24,8 @@ QList<CheckedRecord> ReadRowChecks(const QString& syncPath) {
     QList<CheckedRecord> out;
     for (const QByteArray& line : lines) {
         for (const auto& [tag, check] :
-             {std::pair{kDoubtful, RowCheck::Doubtful}, std::pair{kHeard, RowCheck::Heard}}) {
+             {std::pair{kDoubtful, RowCheck::Doubtful}, std::pair{kHeard, RowCheck::Heard},
+              std::pair{kPlaced, RowCheck::Placed}}) {
             if (!line.startsWith(tag))
                 continue;
             if (const auto record = ParseSyncRecord(line.mid(tag.size())))
@@ -38,7 +40,9 @@ bool WriteRowChecks(const QString& syncPath, const QList<CheckedRecord>& checks,
     for (const CheckedRecord& c : checks) {
         if (c.check == RowCheck::None)
             continue;
-        const QByteArrayView tag = c.check == RowCheck::Doubtful ? kDoubtful : kHeard;
+        const QByteArrayView tag = c.check == RowCheck::Doubtful ? kDoubtful
+                                   : c.check == RowCheck::Heard  ? kHeard
+                                                                 : kPlaced;
         lines.append(tag.toByteArray() + FormatSyncRecord(c.record));
     }
     const QString name = RowChecksName(syncPath);

@@ -2,9 +2,12 @@
 // What the check by ear knows of each row, kept in a small file beside the
 // sync file ("<sync file>.verifica") so that the sync file itself keeps its
 // format: which rows an automatic sync left in doubt, and which a person
-// heard and confirmed (or moved), which a later automatic sync keeps as
-// anchors. Each line is plain text, "dubbia,=Position,=Start,=End" or
-// "ascoltata,=Position,=Start,=End"; a row is known by its whole record.
+// heard and confirmed (or moved), and which it placed with confidence. A
+// later automatic sync keeps every row a person made or confirmed as an
+// anchor: the heard ones and those with no check at all (made by hand).
+// Each line is plain text, "dubbia,=Position,=Start,=End",
+// "ascoltata,=Position,=Start,=End" or "automatica,=Position,=Start,=End"; a
+// row is known by its whole record.
 
 #include "codec/Records.h"
 
@@ -18,8 +21,14 @@ namespace verbalux {
 enum class RowCheck : uint8_t {
     None,
     Doubtful, // placed by the automatic sync with low confidence
-    Heard,    // confirmed by ear, where it is now: an anchor
+    Heard,    // confirmed by ear or ticked in the review, where it is now: an anchor
+    Placed,   // placed by the automatic sync with confidence, confirmed by no one
 };
+
+// A person made the row or confirmed it: a later automatic sync keeps it.
+inline bool KeptByPerson(RowCheck check) {
+    return check == RowCheck::None || check == RowCheck::Heard;
+}
 
 struct CheckedRecord {
     SyncRecord record;

@@ -177,6 +177,16 @@ void SyncRowModel::setConfirmed(qsizetype row, bool confirmed) {
     emit confirmedChanged(row, confirmed);
 }
 
+void SyncRowModel::confirmInReview(qsizetype row) {
+    if (row < 0 || row >= rows_.size())
+        return;
+    if (rows_[row].check == RowCheck::Doubtful) {
+        rows_[row].check = RowCheck::Heard;
+        emit rowChanged(row);
+    }
+    setConfirmed(row, true);
+}
+
 void SyncRowModel::dropUnconfirmed() {
     for (qsizetype i = rows_.size() - 1; i >= 0; --i) {
         if (!rows_.at(i).confirmed) {

@@ -75,6 +75,9 @@ public:
     bool takeInOutsideRows(const QString& path);
 
     void setConfirmed(qsizetype row, bool confirmed);
+    // A person ticked `row` in the review: it is confirmed, and a row the
+    // automatic sync left in doubt becomes Heard (saved with the next save).
+    void confirmInReview(qsizetype row);
     // Drops the unconfirmed rows (the file changes only when saved).
     void dropUnconfirmed();
 

@@ -40,11 +40,16 @@ TFormCtrlRowSync::TFormCtrlRowSync(QWidget* bar, Dialogs& dialogs, SyncRowModel&
     }
     buttons->addStretch();
     row->addWidget(panel);
-    // A tick confirms its row; the list follows every change of the rows.
+    // A tick confirms its row (a person's tick on a row in doubt confirms
+    // its place too); the list follows every change of the rows.
     connect(JvFixedCheckListBoxRowSync, &QListWidget::itemChanged, this,
             [this, &rows](QListWidgetItem* item) {
-                rows.setConfirmed(JvFixedCheckListBoxRowSync->row(item),
-                                  item->checkState() == Qt::Checked);
+                const qsizetype row = JvFixedCheckListBoxRowSync->row(item);
+                if (item->checkState() == Qt::Checked && row >= 0 && row < rows.size() &&
+                    !rows.at(row).confirmed)
+                    rows.confirmInReview(row);
+                else
+                    rows.setConfirmed(row, item->checkState() == Qt::Checked);
             });
     connect(&rows, &SyncRowModel::rowsReset, this, &TFormCtrlRowSync::ListRows);
     connect(&rows, &SyncRowModel::rowsAppended, this,

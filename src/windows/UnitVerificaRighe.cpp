@@ -30,6 +30,7 @@ QString CheckText(RowCheck check) {
     case RowCheck::Heard:
         return QStringLiteral("ascoltata");
     case RowCheck::None:
+    case RowCheck::Placed:
         break;
     }
     return {};

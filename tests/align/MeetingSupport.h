@@ -47,6 +47,16 @@ inline void RunCommand(const QString& program, const QStringList& args) {
                                      .toStdString());
 }
 
+// A council session written by tests/align/compose.sh with these options.
+inline QStringList Compose(const QStringList& options) {
+    QProcess p;
+    p.start(QStringLiteral("bash"),
+            QStringList{QStringLiteral(VERBALUX_SOURCE_DIR "/tests/align/compose.sh")} + options);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("compose.sh failed: " + p.readAllStandardError().toStdString());
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
 inline Meeting Speak(const QStringList& script, const QString& dir,
                      const QStringList& options = {QStringLiteral("--reverb"),
                                                    QStringLiteral("--noise"),

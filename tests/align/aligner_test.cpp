@@ -134,6 +134,79 @@ TEST_F(AlignerTest, AMinuteOfApplauseDoesNotMoveTheRowsAfterIt) {
     ExpectNoCascade(m, rows, 0);
 }
 
+// A meeting as a real one is written and held: every row more than a second
+// off is marked for checking, and such rows are few.
+void ExpectFewAndMarked(const Meeting& m, const std::vector<align::LinePlacement>& rows,
+                        double share) {
+    ExpectCoverage(m, rows);
+    int spoken = 0, off = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (std::isnan(m.onset[k]))
+            continue;
+        ++spoken;
+        const double error = std::abs(rows[k].seconds - m.onset[k]);
+        if (error > 1) {
+            ++off;
+            EXPECT_TRUE(rows[k].low) << "row " << k << " is " << error
+                                     << " s off unmarked: " << m.lines[k].text.toStdString();
+        }
+    }
+    EXPECT_LE(off, share * spoken) << off << " of " << spoken << " rows more than 1 s off";
+}
+
+// Speakers' labels at the start of their turns, headings and notes in
+// brackets are written but never spoken: a label's row is where its first
+// spoken word starts, a heading or a note sits between the spoken lines
+// around it.
+TEST_F(AlignerTest, WrittenOnlyTextTakesItsPlaceBetweenTheSpokenLines) {
+    QStringList script;
+    for (const QString& line : BaseScript()) {
+        if (line.startsWith(QStringLiteral("P Passiamo")))
+            script << QStringLiteral("-P PUNTO 2 ALL'ORDINE DEL GIORNO");
+        if (line.startsWith(QStringLiteral("P ")))
+            script << QStringLiteral("P {CONSIGLIERE ROSSI.} ") + line.mid(2);
+        else
+            script << line;
+        if (line.startsWith(QStringLiteral("L Favorevoli?")))
+            script << QStringLiteral("-P (Segue la votazione)");
+    }
+    const Meeting m = Speak(script, dir.path());
+    const auto rows = align::AlignRecording(m.recording, m.lines);
+    ExpectCoverage(m, rows);
+    int labels = 0, unspoken = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(m.lines[k].text.toStdString());
+        if (std::isnan(m.onset[k])) {
+            ++unspoken;
+            EXPECT_GE(rows[k].seconds, m.onset[k - 1]);
+            EXPECT_LE(rows[k].seconds, m.onset[k + 1] + kBound);
+        } else if (m.lines[k].text.startsWith(QStringLiteral("CONSIGLIERE ROSSI. "))) {
+            ++labels;
+            EXPECT_LE(std::abs(rows[k].seconds - m.onset[k]), kBound);
+        }
+    }
+    EXPECT_EQ(labels, 8);
+    EXPECT_EQ(unspoken, 2);
+}
+
+// A roll call before the transcript starts, and a break with music and the
+// chatter of the room between two turns: the text is not pulled into them.
+TEST_F(AlignerTest, StretchesTheTextDoesNotHoldAreLeftOut) {
+    const struct {
+        const char* name;
+        QStringList options;
+    } sessions[] = {
+        {"roll call", {"--turns", "8", "--seed", "9", "--rollcall", "--headings", "2"}},
+        {"break", {"--turns", "12", "--seed", "4", "--break", "150", "6", "--headings", "3"}},
+    };
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.name);
+        const Meeting m =
+            Speak(Compose(session.options), dir.filePath(QString::fromUtf8(session.name)));
+        ExpectFewAndMarked(m, align::AlignRecording(m.recording, m.lines), 0.05);
+    }
+}
+
 TEST_F(AlignerTest, ARowHeardByAPersonIsKeptAsAnAnchor) {
     // A dull meeting that another sync would place well: the anchor must be
     // kept as heard (a little after the true onset, as a person marks it),

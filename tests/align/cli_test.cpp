@@ -11,6 +11,7 @@
 #include "fakes/TestPlatform.h"
 #include "office/OfficeTestSupport.h"
 #include "sync/RowChecks.h"
+#include "sync/SyncFile.h"
 #include "widgets/WaveformView.h"
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitVerificaRighe.h"
@@ -160,8 +161,11 @@ TEST(AlignTool, SyncsAudioAndVideoOnTheCapturesLines) {
         << audio.out.toStdString();
     const QString saw = dir.filePath(QStringLiteral("seduta.saw"));
     ExpectRows(ReadRows(saw), truth, 1000.0);
-    // The rows it reports in doubt are the ones listed beside the sync file.
-    const QList<CheckedRecord> doubtful = ReadRowChecks(saw);
+    // The rows it reports in doubt are the ones listed as such beside the
+    // sync file; every other row is listed as placed by it.
+    QList<CheckedRecord> doubtful = ReadRowChecks(saw);
+    EXPECT_EQ(doubtful.size(), qsizetype(lines.size()));
+    doubtful.removeIf([](const CheckedRecord& c) { return c.check != RowCheck::Doubtful; });
     const qsizetype reported =
         audio.out.contains(QStringLiteral("Righe da verificare"))
             ? audio.out.section(QStringLiteral("Righe da verificare (affidabilità bassa): "), 1)
@@ -186,8 +190,22 @@ TEST(AlignTool, SyncsAudioAndVideoOnTheCapturesLines) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     f.close();
+    // A row moved by hand stays where it was put through a forced sync, and
+    // the others are placed around it.
+    std::vector<SyncRecord> byHand = ReadRows(saw);
+    const size_t k = byHand.size() / 2;
+    byHand[k].position += 700;
+    ASSERT_TRUE(WriteSyncFile(saw, QList<SyncRecord>(byHand.begin(), byHand.end())));
     const ToolRun forced = Tool(cache, {mp3, QStringLiteral("--force")});
     EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.contains(QStringLiteral("rimaste dove erano: 1")))
+        << forced.out.toStdString();
+    const std::vector<SyncRecord> kept = ReadRows(saw);
+    ASSERT_EQ(kept.size(), byHand.size());
+    EXPECT_EQ(kept[k], byHand[k]);
+    for (size_t j = 1; j < kept.size(); ++j)
+        EXPECT_LE(kept[j - 1].position, kept[j].position) << j;
+    EXPECT_FALSE(ReadRowChecks(saw).contains(CheckedRecord{byHand[k], RowCheck::Placed}));
 
     // The video's rows count 100-ns units, in its own sync file.
     const ToolRun video = Tool(cache, {avi, QStringLiteral("--doc"), doc});
@@ -401,7 +419,7 @@ TEST(AlignTool, BarMenuSyncsTheOpenRecording) {
     pump();
     ASSERT_FALSE(fake.dialogs.messages.empty());
     EXPECT_TRUE(fake.dialogs.messages[0].text.contains(
-        QStringLiteral("Le righe verificate ad orecchio restano dove sono.")));
+        QStringLiteral("Le righe fatte a mano o confermate restano dove sono.")));
     const std::vector<SyncRecord> again = ReadRows(saw);
     ASSERT_EQ(again.size(), rows.size());
     EXPECT_EQ(again[size_t(k)], heard);

@@ -2,6 +2,7 @@
 
 #include "AppFixture.h"
 #include "codec/Records.h"
+#include "sync/RowChecks.h"
 #include "windows/UnitCtrlRowSync.h"
 
 #include <QDir>
@@ -488,6 +489,31 @@ TEST_F(Sync, ReviewTable) {
     dlg.btnSalvaClick();
     EXPECT_EQ(held(), (QList<SyncRecord>{r0, r1}));
     EXPECT_TRUE(m.WS.ReviewSaved);
+}
+
+// After an automatic sync, a row left in doubt that the user ticks in the
+// review is saved as confirmed (a later automatic sync keeps it); the row the
+// sync placed keeps its mark, the one still unticked goes.
+TEST_F(Sync, ATickInTheReviewConfirmsARowInDoubt) {
+    TfrmMain& m = openWithDocument();
+    const QString saw = m.WS.SyncFilePath;
+    const SyncRecord r0{1000, 0, 6}, r1{2000, 7, 26}, r2{3000, 28, 40};
+    m.syncRows().replace(saw, {r0, r1, r2},
+                         {RowCheck::Placed, RowCheck::Doubtful, RowCheck::Doubtful});
+    m.syncRows().setConfirmed(1, false);
+    m.syncRows().setConfirmed(2, false);
+    fake.dialogs.onModal = [&](QDialog*) {
+        toggle(1);
+        EXPECT_EQ(m.syncRows().at(1).check, RowCheck::Heard);
+        EXPECT_EQ(m.syncRows().at(2).check, RowCheck::Doubtful);
+        fake.dialogs.answers.push_back(MsgResult::Ok);
+        w.FormCtrlRowSync->btnSalvaClick();
+        return 1;
+    };
+    m.btnCtrlRigheClick();
+    EXPECT_EQ(fileRows(), (QList<QByteArray>{"1000,=0,=6", "2000,=7,=26"}));
+    EXPECT_EQ(ReadRowChecks(saw),
+              (QList<CheckedRecord>{{r0, RowCheck::Placed}, {r1, RowCheck::Heard}}));
 }
 
 TEST_F(Sync, SavedReviewRewritesReopensAndHighlightsByItself) {

@@ -254,6 +254,34 @@ TEST_F(SyncRows, ChecksByEarLiveBesideTheFileAndFollowTheRows) {
     EXPECT_FALSE(QFile::exists(RowChecksName(path())));
 }
 
+// After an automatic sync, a row in doubt that a person ticks in the review
+// is confirmed where it is: saved as heard, a later sync keeps it. Rows the
+// sync placed with confidence are stored as such, and a tick on a row
+// already ticked changes nothing.
+TEST_F(SyncRows, ATickInTheReviewConfirmsARowInDoubt) {
+    SyncRowModel model;
+    model.replace(path(), {a, b, c}, {RowCheck::Placed, RowCheck::Doubtful, RowCheck::Doubtful});
+    EXPECT_EQ(ReadRowChecks(path()),
+              (QList<CheckedRecord>{
+                  {a, RowCheck::Placed}, {b, RowCheck::Doubtful}, {c, RowCheck::Doubtful}}));
+    model.setConfirmed(1, false);
+    model.setConfirmed(2, false);
+    QList<qsizetype> changed;
+    QObject::connect(&model, &SyncRowModel::rowChanged, [&](qsizetype row) { changed << row; });
+    model.confirmInReview(1);
+    model.confirmInReview(0);
+    EXPECT_EQ(changed, QList<qsizetype>{1});
+    EXPECT_TRUE(model.at(1).confirmed);
+    model.dropUnconfirmed();
+    model.save(path());
+    EXPECT_EQ(ReadRowChecks(path()),
+              (QList<CheckedRecord>{{a, RowCheck::Placed}, {b, RowCheck::Heard}}));
+    SyncRowModel again;
+    again.hold(again.read(path()));
+    EXPECT_EQ(again.at(0).check, RowCheck::Placed);
+    EXPECT_EQ(again.at(1).check, RowCheck::Heard);
+}
+
 TEST_F(SyncRows, AFailedConfirmChangesNothing) {
     SyncRowModel model;
     model.replace(path(), {a, b}, {RowCheck::Doubtful, RowCheck::None});
