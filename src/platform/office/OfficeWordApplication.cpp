@@ -15,6 +15,7 @@
 #include "platform/office/OfficeWatch.h"
 #include "platform/office/StepRunner.h"
 #include "platform/office/Uno.h"
+#include "platform/office/WarmOffice.h"
 
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -224,7 +225,14 @@ struct OfficeWordApplication::Impl {
             } catch (...) {
                 failure = std::current_exception();
             }
-            process->stop(kQuitBoundMs);
+            // A link that ended well leaves the office running for the next.
+            if (!failure && options.warm && !gate->ended) {
+                handlers.setWatchdog(nullptr);
+                watch.reset();
+                options.warm->give(std::move(process));
+            } else {
+                process->stop(kQuitBoundMs);
+            }
         }
         forgetDocument();
         if (failure)
@@ -234,7 +242,10 @@ struct OfficeWordApplication::Impl {
 
 OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
     : d(std::make_unique<Impl>(options)) {
-    d->process = std::make_unique<OfficeProcess>(options);
+    if (options.warm)
+        d->process = options.warm->take();
+    if (!d->process)
+        d->process = std::make_unique<OfficeProcess>(options);
     d->link.context = d->process->context();
     d->link.desktop = d->process->desktop();
     d->watch = std::make_unique<OfficeWatch>(*d->process, d->gate, &d->context);

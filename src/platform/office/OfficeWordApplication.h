@@ -13,6 +13,8 @@
 
 namespace verbalux {
 
+class WarmOffice;
+
 struct OfficeOptions {
     // The private profile folder; empty: "verbalux/office-profile" in the
     // user's cache folder. Never the user's own office profile.
@@ -27,6 +29,9 @@ struct OfficeOptions {
     // the office (a small Basic library put into it at start); false: call
     // by call, as where the office cannot take the library.
     bool stepsInOffice = true;
+    // Where the office comes from and goes back to between links (an office
+    // kept running); none: each link starts its own and ends it.
+    std::shared_ptr<WarmOffice> warm;
 };
 
 namespace office {
