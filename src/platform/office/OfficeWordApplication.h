@@ -27,8 +27,11 @@ struct OfficeOptions {
     int startTimeoutMs = 30000;
     // A key, the highlights before it and the read after it in one call into
     // the office (a small Basic library put into it at start); false: call
-    // by call, as where the office cannot take the library.
-    bool stepsInOffice = true;
+    // by call, as where the office cannot take the library. Off: measured
+    // with bench/office.sh it is no faster headless and slower, with long
+    // stalls, in a visible office (the office's own work per step outweighs
+    // the calls saved, and each call into Basic costs more than a plain one).
+    bool stepsInOffice = false;
     // Where the office comes from and goes back to between links (an office
     // kept running); none: each link starts its own and ends it.
     std::shared_ptr<WarmOffice> warm;

@@ -80,10 +80,17 @@ InOfficeSteps::Result StepRunner::run(const Reference<css::frame::XModel>& model
     return r;
 }
 
-void StepRunner::flush(const Reference<css::frame::XModel>& model) {
+// Without a key to go with, the highlights go call by call, the view's
+// layout put off until the handler is over: a batch of them costs less so
+// than through the library (measured with bench/office.sh).
+void StepRunner::flush(const Reference<css::frame::XModel>&) {
     if (held_.empty())
         return;
-    run(model, 0, 0);
+    const std::vector<Held> held = std::move(held_);
+    held_.clear();
+    selection_.lockView();
+    for (const Held& h : held)
+        setHighlight(view_, h.range, h.index);
 }
 
 void StepRunner::press(const Reference<css::frame::XModel>& model, uint16_t key,

@@ -34,7 +34,7 @@ public:
     // (no library, or a span the library does not place).
     bool hold(const WordRange& range, int index);
     bool holding() const { return !held_.empty(); }
-    // Makes the held highlights.
+    // Makes the held highlights (call by call).
     void flush(const Reference<css::frame::XModel>& model);
     // The held highlights, then the key; the selection is known afterwards
     // when the library read it, else it is read anew.
