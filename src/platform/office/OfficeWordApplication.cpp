@@ -115,8 +115,8 @@ struct OfficeWordApplication::Impl {
             [this] {
                 flushPosted = false;
                 try {
-                    // A key posted after the edits takes them in with it.
-                    if (link.model.is() && !gate->ended && keysQueued == 0) {
+                    // A key posted after held edits takes them in with it.
+                    if (link.model.is() && !gate->ended && !(keysQueued > 0 && steps.holding())) {
                         const auto call = watch->watchdog().watch(kCallBound);
                         guarded("highlight", [&] { steps.flush(link.model); });
                         guarded("selection", [&] { selection.flush(); });

@@ -50,8 +50,9 @@ void TextIndex::build(const Reference<css::text::XText>& body, bool withTables) 
         if (!runs_.empty())
             runs_.back().end = std::min(runs_.back().end, length());
     }
+    // The whole body as one run: it ends where the text does.
     if (runs_.empty())
-        addRun(body, body->getStart(), body->getEnd(), {});
+        addRun(body, body->getStart(), {}, {});
 }
 
 // The body (or a cell) in reading order: stretches of paragraphs, and each
@@ -121,9 +122,10 @@ void TextIndex::addRun(const Reference<css::text::XText>& text,
         const Reference<css::text::XTextRange> anchor = cursor->getStart();
         const bool moved = cursor->goRight(kSegmentMoves, true);
         bool last = !moved;
-        // Past the run's end (a table follows): up to it only.
-        if (run.compare->compareRegionEnds(Reference<css::text::XTextRange>(cursor.get()), to) <
-            0) {
+        // Past the run's end (a table follows): up to it only. A run with no
+        // end given ends with its text, which no cursor passes.
+        if (to.is() && run.compare->compareRegionEnds(
+                           Reference<css::text::XTextRange>(cursor.get()), to) < 0) {
             cursor->gotoRange(anchor, false);
             cursor->gotoRange(to, true);
             last = true;
