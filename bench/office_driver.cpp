@@ -1,20 +1,31 @@
-// Figures of the Writer link on a generated ~300-page transcript:
+// Figures of the Writer link on a generated ~300-page transcript, each beside
+// its floor or peer measured in the same run:
 //   - office start to linked (the connect sequence, seeded profile);
-//   - one sync step: Shift+End, read start/end/text, highlight, Down, Home;
-//   - re-highlighting 1,000 saved offset ranges, each its own undoable edit;
+//   - one sync step: Shift+End, read start/end/text, highlight, Down, Home,
+//     in one call into the office per key (the step library) and call by call;
+//   - re-highlighting 1,000 saved offset ranges, each its own undoable edit,
+//     both ways, beside highlighting by offsets alone;
 //   - a capture through the bar: "Sincronizza" pressed until the row is on
-//     disk, the line highlighted and the caret on the next line.
-// Usage: office_driver [--visible] [--steps N] [--rows N]
+//     disk, the line highlighted and the caret on the next line, both ways;
+//   - choosing a recording until its transcript is linked, with the office
+//     started with the bar and with one started at the open, beside the
+//     document's import alone;
+//   - opening another recording (the demo meeting's, --demo DIR) with the
+//     office kept running, beside the document's load alone.
+// Usage: office_driver [--visible] [--steps N] [--rows N] [--demo DIR]
 // Headless by default; --visible shows the office (give it a display).
 
 #include "fakes/TestPlatform.h"
 #include "platform/office/OfficeLink.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/OfficeWordApplication.h"
+#include "platform/office/WarmOffice.h"
 
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 
 #include <QAction>
 #include <QApplication>
@@ -146,158 +157,152 @@ std::unique_ptr<OfficeWordApplication> link(const OfficeOptions& options, const 
     return w;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    OfficeOptions options;
-    options.headless = true;
-    int steps = 400;
-    int rows = 1000;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a = argv[i];
-        if (a == "--visible")
-            options.headless = false;
-        else if (a == "--steps" && i + 1 < argc)
-            steps = std::atoi(argv[++i]);
-        else if (a == "--rows" && i + 1 < argc)
-            rows = std::atoi(argv[++i]);
-    }
-    QTemporaryDir dir;
-    options.profileDir = dir.path() + QStringLiteral("/profile");
-
-    QElapsedTimer t;
-    t.start();
-    const QString doc = makeDocument(dir.path(), transcript(2950));
-    std::printf("document generated and converted in %.0f ms\n", msSince(t));
-
-    Counter events;
-    // The first start seeds a new profile; later starts are what users see.
-    t.restart();
-    auto word = link(options, doc, events);
-    std::printf("first start to linked (new seeded profile)    %.0f ms\n", msSince(t));
+void endLink(std::unique_ptr<OfficeWordApplication>& word) {
     word->unsubscribe();
     word->quit();
     word.reset();
-    std::vector<double> starts, officeUp;
-    for (int i = 0; i < 5; ++i) {
-        t.restart();
-        double up = 0;
-        word = link(options, doc, events, &up);
-        starts.push_back(msSince(t));
-        officeUp.push_back(up);
-        if (i < 4) {
-            word->unsubscribe();
-            word->quit();
-            word.reset();
-        }
-    }
-    printPercentiles("office started and connected (seeded profile)", officeUp);
-    printPercentiles("start to linked, document open (seeded profile)", starts);
+}
 
-    const Reference<css::text::XPageCursor> pageCursor(
-        Reference<css::text::XTextViewCursorSupplier>(word->link().controller, UNO_QUERY_THROW)
-            ->getViewCursor(),
-        UNO_QUERY_THROW);
-    pageCursor->jumpToLastPage();
-    const int pages = pageCursor->getPage();
-    word->setSelectionStart(0);
-    word->setSelectionEnd(0);
-    waitFor([&] { return events.selections > 0; });
-    std::printf("document: %d pages, %d characters\n", int(pages),
-                int(word->rangeText({0, 1 << 30}).size()));
+const char* way(bool inOffice) {
+    return inOffice ? "one call per key" : "call by call";
+}
 
+// Sync steps from the start and from two thirds into the document, as the
+// bar makes them; the lines walked are added to `lines`.
+std::vector<double> syncSteps(OfficeWordApplication& word, Counter& events, int steps,
+                              std::vector<WordRange>* lines) {
     const auto key = [&](WordCommand command) {
         const int before = events.selections;
-        word->perform(command);
+        word.perform(command);
         waitFor([&] { return events.selections > before; });
     };
-
-    // Sync steps from the start and from two thirds into the document.
     std::vector<double> stepMs;
-    std::vector<WordRange> lines;
+    QElapsedTimer t;
     for (int part = 0; part < 2; ++part) {
-        const int32_t from = part == 0 ? 0 : word->rangeText({0, 1 << 30}).size() * 2 / 3;
-        word->setSelectionStart(from);
-        word->setSelectionEnd(from);
+        const int32_t from = part == 0 ? 0 : word.rangeText({0, 1 << 30}).size() * 2 / 3;
+        word.setSelectionStart(from);
+        word.setSelectionEnd(from);
         key(WordCommand::GoToLineStart);
         for (int i = 0; i < steps / 2; ++i) {
             t.restart();
             key(WordCommand::SelectToLineEnd);
-            const WordRange r{word->selectionStart(), word->selectionEnd()};
-            const QString text = word->selectionText();
+            const WordRange r{word.selectionStart(), word.selectionEnd()};
+            const QString text = word.selectionText();
             if (r.end - r.start > 2 && !text.trimmed().isEmpty())
-                word->setHighlightColorIndex(word->selectionRange(), 7);
+                word.setHighlightColorIndex(word.selectionRange(), 7);
             key(WordCommand::GoToNextLine);
             key(WordCommand::GoToLineStart);
             stepMs.push_back(msSince(t));
-            if (r.end - r.start > 2)
-                lines.push_back(r);
+            if (lines && r.end - r.start > 2)
+                lines->push_back(r);
         }
     }
-    printPercentiles("sync step (Shift+End, read, highlight, Down, Home)", stepMs);
+    return stepMs;
+}
 
-    // Saved rows spread over the whole document: every line of a walk is not
-    // needed, so take paragraph-sized spans at random places.
-    const QString all = word->rangeText({0, 1 << 30});
-    QRandomGenerator rng(11);
-    std::vector<WordRange> saved;
-    while (static_cast<int>(saved.size()) < rows) {
-        const int32_t s = rng.bounded(all.size() - 200);
-        saved.push_back({s, s + 40 + static_cast<int32_t>(rng.bounded(80))});
-    }
-    std::sort(saved.begin(), saved.end(),
-              [](const WordRange& a, const WordRange& b) { return a.start < b.start; });
+// The saved rows highlighted again as the bar does it (select, range,
+// highlight, text; the view brought up to date once the handler is over).
+double rehighlight(OfficeWordApplication& word, const std::vector<WordRange>& saved,
+                   int* undoSteps) {
     const auto undo =
-        Reference<css::document::XUndoManagerSupplier>(word->link().model, UNO_QUERY_THROW)
+        Reference<css::document::XUndoManagerSupplier>(word.link().model, UNO_QUERY_THROW)
             ->getUndoManager();
     undo->clear();
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     for (const WordRange& r : saved) {
-        word->setSelectionStart(r.start);
-        word->setSelectionEnd(r.end);
-        const WordRange span = word->selectionRange();
-        word->setHighlightColorIndex(span, 7);
-        (void)word->rangeText(span);
+        word.setSelectionStart(r.start);
+        word.setSelectionEnd(r.end);
+        const WordRange span = word.selectionRange();
+        word.setHighlightColorIndex(span, 7);
+        (void)word.rangeText(span);
     }
-    const double rehighlight = msSince(t);
-    const int undoSteps = undo->getAllUndoActionTitles().getLength();
-    std::printf("re-highlight %d saved rows (select, range, highlight, text)  %.0f ms  "
-                "(%.2f ms per row; %d undo steps kept)\n",
-                rows, rehighlight, rehighlight / rows, undoSteps);
+    // The next call into the office: what was held goes in first.
+    (void)word.highlightColorIndex(saved.front());
+    const double ms = msSince(t);
+    *undoSteps = undo->getAllUndoActionTitles().getLength();
+    return ms;
+}
 
-    t.restart();
-    for (const WordRange& r : saved)
-        word->setHighlightColorIndex(r, 0);
-    std::printf("highlight %d ranges by offsets alone                %.0f ms\n", rows, msSince(t));
+// The document loaded alone (a copy of it, read-only, hidden) in the office
+// of a link: the load call, and the load until the office answers the next
+// call (it lays the pages out meanwhile); then closed.
+struct Load {
+    double import = 0;
+    double laidOut = 0;
+};
+Load loadAlone(const OfficeWordApplication& word, const QString& doc) {
+    const QString copy = doc + QStringLiteral(".copy.doc");
+    QFile::remove(copy);
+    QFile::copy(doc, copy);
+    const Reference<css::frame::XComponentLoader> loader(word.link().desktop, UNO_QUERY_THROW);
+    const auto url = QUrl::fromLocalFile(QFileInfo(copy).absoluteFilePath()).toString();
+    css::uno::Sequence<css::beans::PropertyValue> args(2);
+    args[0].Name = ascii("ReadOnly");
+    args[0].Value <<= true;
+    args[1].Name = ascii("Hidden");
+    args[1].Value <<= true;
+    QElapsedTimer t;
+    t.start();
+    const auto component = loader->loadComponentFromURL(toOUString(url), ascii("_blank"), 0, args);
+    Load load;
+    load.import = msSince(t);
+    (void)Reference<css::frame::XModel>(component, UNO_QUERY_THROW)->getCurrentController();
+    load.laidOut = msSince(t);
+    Reference<css::util::XCloseable>(component, UNO_QUERY_THROW)->close(true);
+    QFile::remove(copy);
+    return load;
+}
 
-    word->unsubscribe();
-    t.restart();
-    word->quit();
-    std::printf("quit                                               %.0f ms\n", msSince(t));
-    word.reset();
-
-    // Captures through the bar, with the recording played by an in-memory player.
-    const QString mp3 = dir.path() + QStringLiteral("/seduta.mp3");
-    QFile(mp3).open(QIODevice::WriteOnly);
-    QFile::copy(doc, dir.path() + QStringLiteral("/seduta.doc"));
+// An in-memory player with the recordings, and the bar around a real office.
+struct Bar {
     fakes::TestPlatform fake;
-    fake.audioMedia[mp3] = {7200000, 44100, 128, true};
-    Platform platform = fake.make();
-    platform.createWordApplication = [options]() -> std::unique_ptr<WordApplication> {
-        return std::make_unique<OfficeWordApplication>(options);
-    };
-    ProgramWindows windows = CreateWindows(std::move(platform));
-    TfrmMain& bar = *windows.frmMain;
-    bar.ImpostaFileAttuale(mp3);
-    bar.btnPlayClick();
-    QElapsedTimer settle; // let the caret settle on its line
-    settle.start();
-    while (settle.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ProgramWindows windows;
+    TfrmMain& bar() { return *windows.frmMain; }
+    Bar(const OfficeOptions& options, const QStringList& recordings) {
+        for (const QString& mp3 : recordings)
+            fake.audioMedia[mp3] = {7200000, 44100, 128, true};
+        Platform platform = fake.make();
+        platform.createWordApplication = [options]() -> std::unique_ptr<WordApplication> {
+            return std::make_unique<OfficeWordApplication>(options);
+        };
+        windows = CreateWindows(std::move(platform));
+    }
+    // Choosing the recording until its transcript is linked (the caret's
+    // first moves run after).
+    double open(const QString& mp3) {
+        QElapsedTimer t;
+        t.start();
+        bar().ChiudeTutto();
+        bar().ImpostaFileAttuale(mp3);
+        const double ms = msSince(t);
+        if (!bar().WordApp)
+            std::printf("  (the transcript of %s was not linked)\n", qPrintable(mp3));
+        settle(300);
+        return ms;
+    }
+    static void settle(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+// Captures through the bar: "Sincronizza" until the row is on disk, the line
+// highlighted and the caret on the next line.
+void startCapturing(Bar& b, const QString& mp3) {
+    b.open(mp3);
+    b.bar().btnPlayClick();
+    Bar::settle(500); // the caret settles on its line
+}
+
+std::vector<double> captures(Bar& b, int count) {
+    TfrmMain& bar = b.bar();
     std::vector<double> captureMs;
-    for (int i = 0; i < steps / 2; ++i) {
-        fake.audio->advance(1500);
+    QElapsedTimer t;
+    for (int i = 0; i < count; ++i) {
+        b.fake.audio->advance(1500);
         const qsizetype rows = bar.syncRows().size();
         t.restart();
         bar.BtnSincClick();
@@ -311,38 +316,272 @@ int main(int argc, char** argv) {
         if (bar.syncRows().size() > rows)
             captureMs.push_back(msSince(t));
     }
-    printPercentiles("capture through the bar (click to caret on next line)", captureMs);
+    return captureMs;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double p95(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(0.95 * v.size()))];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    OfficeOptions options;
+    options.headless = true;
+    int steps = 400;
+    int rows = 1000;
+    QString demo;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--visible")
+            options.headless = false;
+        else if (a == "--steps" && i + 1 < argc)
+            steps = std::atoi(argv[++i]);
+        else if (a == "--rows" && i + 1 < argc)
+            rows = std::atoi(argv[++i]);
+        else if (a == "--demo" && i + 1 < argc)
+            demo = QString::fromLocal8Bit(argv[++i]);
+    }
+    QTemporaryDir dir;
+    options.profileDir = dir.path() + QStringLiteral("/profile");
+    options.stepsInOffice = true;
+    OfficeOptions byCalls = options;
+    byCalls.stepsInOffice = false;
+
+    QElapsedTimer t;
+    t.start();
+    const QString doc = makeDocument(dir.path(), transcript(2950));
+    std::printf("document generated and converted in %.0f ms\n", msSince(t));
+
+    Counter events;
+    // The first start seeds a new profile; later starts are what users see.
+    t.restart();
+    auto word = link(byCalls, doc, events);
+    std::printf("first start to linked (new seeded profile)    %.0f ms\n", msSince(t));
+    endLink(word);
+    std::vector<double> starts, officeUp;
+    for (int i = 0; i < 5; ++i) {
+        t.restart();
+        double up = 0;
+        word = link(byCalls, doc, events, &up);
+        starts.push_back(msSince(t));
+        officeUp.push_back(up);
+        if (i < 4)
+            endLink(word);
+    }
+    printPercentiles("office started and connected (seeded profile)", officeUp);
+    printPercentiles("start to linked, document open (seeded profile)", starts);
+
+    const Reference<css::text::XPageCursor> pageCursor(
+        Reference<css::text::XTextViewCursorSupplier>(word->link().controller, UNO_QUERY_THROW)
+            ->getViewCursor(),
+        UNO_QUERY_THROW);
+    pageCursor->jumpToLastPage();
+    const int pages = pageCursor->getPage();
+    word->setSelectionStart(0);
+    word->setSelectionEnd(0);
+    waitFor([&] { return events.selections > 0; });
+    const QString all = word->rangeText({0, 1 << 30});
+    std::printf("document: %d pages, %d characters\n", int(pages), int(all.size()));
+
+    // Saved rows spread over the whole document: every line of a walk is not
+    // needed, so take paragraph-sized spans at random places.
+    QRandomGenerator rng(11);
+    std::vector<WordRange> saved;
+    while (static_cast<int>(saved.size()) < rows) {
+        const int32_t s = rng.bounded(all.size() - 200);
+        saved.push_back({s, s + 40 + static_cast<int32_t>(rng.bounded(80))});
+    }
+    std::sort(saved.begin(), saved.end(),
+              [](const WordRange& a, const WordRange& b) { return a.start < b.start; });
+
+    // Both ways side by side, each link with an office of its own, taking
+    // turns so that the machine's load falls on both alike.
+    Counter stepEvents;
+    auto stepsLink = link(options, doc, stepEvents);
+    std::printf("steps in the office: %s\n",
+                stepsLink->stepsRunInOffice() ? "taken" : "NOT TAKEN (library refused)");
+    OfficeWordApplication* ways[2] = {word.get(), stepsLink.get()};
+    Counter* counters[2] = {&events, &stepEvents};
+    std::vector<double> openMs[2], stepMs[2], rehighlightMs[2];
+    int undoSteps[2] = {0, 0};
+    for (int round = 0; round < 3; ++round) {
+        for (const bool inOffice : {false, true}) {
+            t.restart();
+            ways[inOffice]->openDocument(doc, true);
+            openMs[inOffice].push_back(msSince(t));
+        }
+    }
+    constexpr int kBlock = 20;
+    for (int block = 0; block < std::max(1, steps / kBlock); ++block) {
+        for (const bool inOffice : {false, true}) {
+            const auto ms = syncSteps(*ways[inOffice], *counters[inOffice], kBlock, nullptr);
+            stepMs[inOffice].insert(stepMs[inOffice].end(), ms.begin(), ms.end());
+        }
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const bool inOffice : {false, true})
+            rehighlightMs[inOffice].push_back(
+                rehighlight(*ways[inOffice], saved, &undoSteps[inOffice]));
+    t.restart();
+    for (const WordRange& r : saved)
+        word->setHighlightColorIndex(r, 0);
+    const double byOffsetsMs = msSince(t);
+    for (const bool inOffice : {false, true})
+        std::printf("open the transcript in a running office, %-16s median %.0f ms\n",
+                    way(inOffice), median(openMs[inOffice]));
+    for (const bool inOffice : {false, true})
+        printPercentiles(inOffice ? "sync step, one call per key into the office"
+                                  : "sync step, call by call (the floor before)",
+                         stepMs[inOffice]);
+    std::printf("  one call per key / call by call: p50 %.2f, p95 %.2f\n",
+                median(stepMs[1]) / median(stepMs[0]), p95(stepMs[1]) / p95(stepMs[0]));
+    std::printf("highlight %d ranges by offsets alone, call by call  %.0f ms\n", rows, byOffsetsMs);
+    for (const bool inOffice : {false, true})
+        std::printf("re-highlight %d saved rows, %-16s  %.0f ms  (%.2f ms per row; %d undo "
+                    "steps kept)  %.2f x by offsets alone\n",
+                    rows, way(inOffice), median(rehighlightMs[inOffice]),
+                    median(rehighlightMs[inOffice]) / rows, undoSteps[inOffice],
+                    median(rehighlightMs[inOffice]) / byOffsetsMs);
+    endLink(stepsLink);
+    word->unsubscribe();
+    t.restart();
+    word->quit();
+    std::printf("quit                                               %.0f ms\n", msSince(t));
+    word.reset();
+
+    // Captures through the bar, with the recording played by an in-memory
+    // player, both ways.
+    const QString mp3 = dir.path() + QStringLiteral("/seduta.mp3");
+    QFile(mp3).open(QIODevice::WriteOnly);
+    std::vector<double> captureMs[2];
+    {
+        Bar byCallsBar(byCalls, {mp3});
+        Bar inOfficeBar(options, {mp3});
+        Bar* bars[2] = {&byCallsBar, &inOfficeBar};
+        for (Bar* b : bars)
+            startCapturing(*b, mp3);
+        for (int block = 0; block < std::max(1, steps / 2 / 10); ++block) {
+            for (const bool inOffice : {false, true}) {
+                const auto ms = captures(*bars[inOffice], 10);
+                captureMs[inOffice].insert(captureMs[inOffice].end(), ms.begin(), ms.end());
+            }
+        }
+        for (Bar* b : bars)
+            b->bar().ChiudeTutto();
+    }
+    for (const bool inOffice : {false, true})
+        printPercentiles(inOffice ? "capture through the bar, one call per key"
+                                  : "capture through the bar, call by call",
+                         captureMs[inOffice]);
+    std::printf("  capture p95 / sync step call by call p95 (the floor before): %.2f\n",
+                p95(captureMs[1]) / p95(stepMs[0]));
 
     // "Segui il Testo" over the whole document: a row every 3 s at the saved
     // spans, twenty minutes played in 25-ms updates, once without following
     // and once with it. CPU is the bar's own (all its threads) and the
     // office's (its process group), per minute of recording.
-    QList<SyncRecord> spread;
-    for (size_t i = 0; i < saved.size(); ++i)
-        spread.append({int64_t(i) * 3000, saved[i].start, saved[i].end});
-    bar.btnStopClick();
-    bar.syncRows().replace(bar.WS.SyncFilePath, spread);
-    const pid_t office = static_cast<OfficeWordApplication&>(*bar.WordApp).officeProcessGroup();
-    constexpr int kMinutes = 20;
-    for (const bool follow : {false, true}) {
-        if (follow != bar.view().mnuSeguiIlTesto->isChecked())
-            bar.view().mnuSeguiIlTesto->trigger();
+    {
+        Bar b(byCalls, {mp3});
+        TfrmMain& bar = b.bar();
+        b.open(mp3);
+        QList<SyncRecord> spread;
+        for (size_t i = 0; i < saved.size(); ++i)
+            spread.append({int64_t(i) * 3000, saved[i].start, saved[i].end});
         bar.btnStopClick();
-        bar.btnPlayClick();
-        const double barBefore = cpuMs(0);
-        const double officeBefore = cpuMs(office);
-        t.restart();
-        for (int update = 0; update < kMinutes * 60 * 40; ++update) {
-            fake.audio->advance(25);
-            QCoreApplication::processEvents();
+        bar.syncRows().replace(bar.WS.SyncFilePath, spread);
+        const pid_t office = static_cast<OfficeWordApplication&>(*bar.WordApp).officeProcessGroup();
+        constexpr int kMinutes = 20;
+        for (const bool follow : {false, true}) {
+            if (follow != bar.view().mnuSeguiIlTesto->isChecked())
+                bar.view().mnuSeguiIlTesto->trigger();
+            bar.btnStopClick();
+            bar.btnPlayClick();
+            const double barBefore = cpuMs(0);
+            const double officeBefore = cpuMs(office);
+            t.restart();
+            for (int update = 0; update < kMinutes * 60 * 40; ++update) {
+                b.fake.audio->advance(25);
+                QCoreApplication::processEvents();
+            }
+            const double wall = msSince(t);
+            std::printf("%-44s bar %.0f ms CPU, office %.0f ms CPU per minute of recording "
+                        "(%.0f ms wall for %d min)\n",
+                        follow ? "playing, following the text" : "playing, not following",
+                        (cpuMs(0) - barBefore) / kMinutes,
+                        (cpuMs(office) - officeBefore) / kMinutes, wall, kMinutes);
         }
-        const double wall = msSince(t);
-        std::printf("%-44s bar %.0f ms CPU, office %.0f ms CPU per minute of recording "
-                    "(%.0f ms wall for %d min)\n",
-                    follow ? "playing, following the text" : "playing, not following",
-                    (cpuMs(0) - barBefore) / kMinutes, (cpuMs(office) - officeBefore) / kMinutes,
-                    wall, kMinutes);
+        bar.ChiudeTutto();
     }
-    bar.ChiudeTutto();
+
+    // Opening: choose a recording until its transcript is linked, the office
+    // started at the open (each open quits the last office and starts one)
+    // or started with the bar and kept; beside the document's import alone.
+    const QString demoMp3 = demo + QStringLiteral("/seduta.mp3");
+    const bool haveDemo = !demo.isEmpty() && QFile::exists(demo + QStringLiteral("/seduta.doc"));
+    if (!haveDemo)
+        std::printf("(no demo meeting given: --demo DIR with seduta.mp3 and seduta.doc)\n");
+    QStringList recordings{mp3};
+    if (haveDemo)
+        recordings << demoMp3;
+    constexpr int kOpens = 3;
+    std::vector<double> openCold, openWarm, anotherCold, anotherWarm;
+    std::vector<double> importBig, laidOutBig, importDemo, laidOutDemo;
+    {
+        Bar cold(byCalls, recordings);
+        for (int i = 0; i < kOpens; ++i) {
+            openCold.push_back(cold.open(mp3));
+            if (haveDemo)
+                anotherCold.push_back(cold.open(demoMp3));
+        }
+        cold.bar().ChiudeTutto();
+    }
+    {
+        OfficeOptions kept = byCalls;
+        kept.warm = std::make_shared<WarmOffice>(byCalls);
+        Bar warm(kept, recordings);
+        kept.warm->start(); // as the bar does when it starts
+        kept.warm->waitUntilReady();
+        for (int i = 0; i < kOpens; ++i) {
+            openWarm.push_back(warm.open(mp3));
+            const auto& w = static_cast<OfficeWordApplication&>(*warm.bar().WordApp);
+            const Load big = loadAlone(w, doc);
+            importBig.push_back(big.import);
+            laidOutBig.push_back(big.laidOut);
+            if (haveDemo) {
+                const Load small = loadAlone(w, demo + QStringLiteral("/seduta.doc"));
+                importDemo.push_back(small.import);
+                laidOutDemo.push_back(small.laidOut);
+                anotherWarm.push_back(warm.open(demoMp3));
+            }
+        }
+        warm.bar().ChiudeTutto();
+    }
+    const auto line = [](const char* what, const std::vector<double>& ms,
+                         const std::vector<double>& peer, const char* peerName) {
+        std::printf("%-62s median %5.0f ms  %.2f x %s\n", what, median(ms),
+                    median(ms) / median(peer), peerName);
+    };
+    line("choose -> linked, the long .doc, office started at the open", openCold, laidOutBig,
+         "load");
+    line("choose -> linked, the long .doc, office kept from the bar's start", openWarm, laidOutBig,
+         "load");
+    std::printf("  its load alone: import %.0f ms, until laid out %.0f ms\n", median(importBig),
+                median(laidOutBig));
+    if (haveDemo) {
+        line("open another recording (demo), office quit and started again", anotherCold,
+             laidOutDemo, "load");
+        line("open another recording (demo), office kept running", anotherWarm, laidOutDemo,
+             "load");
+        std::printf("  its load alone: import %.0f ms, until laid out %.0f ms\n",
+                    median(importDemo), median(laidOutDemo));
+    }
     return 0;
 }

@@ -17,11 +17,13 @@
 #include "platform/x11/X11PointerLock.h"
 #ifdef VERBALUX_HAVE_OFFICE
 #include "platform/office/OfficeWordApplication.h"
+#include "platform/office/WarmOffice.h"
 #endif
 #include "version.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <vector>
@@ -101,8 +103,13 @@ int main(int argc, char** argv) {
         return std::make_unique<X11AppBar>(window);
     };
 #ifdef VERBALUX_HAVE_OFFICE
-    platform.createWordApplication = []() -> std::unique_ptr<WordApplication> {
-        return std::make_unique<OfficeWordApplication>();
+    // The office starts while the bar comes up and stays between
+    // transcripts; it ends with the bar.
+    auto warmOffice = std::make_shared<WarmOffice>(OfficeOptions{});
+    platform.createWordApplication = [warmOffice]() -> std::unique_ptr<WordApplication> {
+        OfficeOptions options;
+        options.warm = warmOffice;
+        return std::make_unique<OfficeWordApplication>(options);
     };
 #endif
     platform.createPointerLock = []() -> std::unique_ptr<PointerLock> {
@@ -123,6 +130,9 @@ int main(int argc, char** argv) {
     if (windows.frmMain->terminated())
         return 1;
     windows.frmMain->show();
+#ifdef VERBALUX_HAVE_OFFICE
+    QTimer::singleShot(0, [warmOffice] { warmOffice->start(); });
+#endif
     TfrmMain* bar = windows.frmMain.get();
     // Ended from outside (kill, Ctrl+C, a closed terminal) as with "Esce": the
     // office goes with the bar, the pointer and the keys are let go.

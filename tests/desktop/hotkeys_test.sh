@@ -15,7 +15,8 @@ shots=${3:-$tmp}
 mkdir -p "$shots"
 export XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$tmp"' EXIT
+# A bar ends the office it started before it exits; its profile goes after.
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; cat "$tmp/log" 2>/dev/null || true; exit 1; }
 
 xterm -geometry 80x20+100+100 -title other-program &

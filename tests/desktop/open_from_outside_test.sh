@@ -15,6 +15,8 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # A bar ends the office it started before it exits; its profile goes after.
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

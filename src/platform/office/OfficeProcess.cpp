@@ -463,6 +463,10 @@ void OfficeProcess::stop(int boundMs) {
         terminator.detach();
 }
 
+bool OfficeProcess::ended() {
+    return !group_ || waitForExit(0);
+}
+
 void OfficeProcess::kill() {
     if (group_)
         reap();

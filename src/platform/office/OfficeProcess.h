@@ -38,6 +38,8 @@ public:
     // Asks the office to end and waits at most boundMs for it, then kills its
     // process group. The office is gone when this returns.
     void stop(int boundMs);
+    // Whether the office's leader process has exited (not yet reaped).
+    bool ended();
     // Kills the process group at once and reaps it.
     void kill();
     // Kills the process group and leaves the reaping to stop() or kill();

@@ -13,7 +13,9 @@
 #include "platform/office/OfficeSettings.h"
 #include "platform/office/OfficeView.h"
 #include "platform/office/OfficeWatch.h"
+#include "platform/office/StepRunner.h"
 #include "platform/office/Uno.h"
+#include "platform/office/WarmOffice.h"
 
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -62,6 +64,10 @@ struct OfficeWordApplication::Impl {
     CaretBox caretBox{link, view, selection};
     // Registered on opening, removed before closing and quitting.
     DocumentListeners listeners;
+    StepRunner steps{view, selection, listeners};
+    // Key commands posted and not yet run: the highlights held before them
+    // go into the office with the first.
+    int keysQueued = 0;
 
     WindowTitle title;
     bool visible = false;
@@ -79,11 +85,17 @@ struct OfficeWordApplication::Impl {
         return watch->require(bound);
     }
 
-    [[nodiscard]] CallWatchdog::Call requireDocument() {
+    // The document is open and its index current; the highlights held
+    // are made first unless `heldEditsWait` (for calls that neither edit
+    // nor depend on the edits).
+    [[nodiscard]] CallWatchdog::Call requireDocument(bool heldEditsWait = false) {
         auto call = requireOffice();
         if (!link.model.is())
             throw WordError("no document is open in the word processor");
-        if (gate->textChanged.exchange(false)) {
+        const bool textChanged = gate->textChanged.exchange(false);
+        if (steps.holding() && (textChanged || !heldEditsWait))
+            guarded("highlight", [&] { steps.flush(link.model); });
+        if (textChanged) {
             guarded("text", [&] { view.buildIndex(link.model); });
             selection.invalidate();
         }
@@ -103,8 +115,10 @@ struct OfficeWordApplication::Impl {
             [this] {
                 flushPosted = false;
                 try {
-                    if (link.model.is() && !gate->ended) {
+                    // A key posted after held edits takes them in with it.
+                    if (link.model.is() && !gate->ended && !(keysQueued > 0 && steps.holding())) {
                         const auto call = watch->watchdog().watch(kCallBound);
+                        guarded("highlight", [&] { steps.flush(link.model); });
                         guarded("selection", [&] { selection.flush(); });
                     }
                 } catch (const WordError&) {
@@ -159,22 +173,23 @@ struct OfficeWordApplication::Impl {
         if (!link.model.is())
             return;
         try {
-            const auto call = requireDocument();
+            const auto call = requireDocument(true);
             guarded("key", [&] {
                 selection.unlockView();
                 selection.show();
-                pressKey(view, link.model, key, modifiers);
+                steps.press(link.model, key, modifiers);
             });
         } catch (const WordError&) {
+            selection.invalidate();
             return; // the office went away: nothing moved, nothing to report
         }
-        selection.invalidate();
         reportSelection();
     }
 
     // --- document ----------------------------------------------------------------
 
     void forgetDocument() {
+        steps.drop();
         selection.forget();
         view.clear();
         caretBox.clear();
@@ -210,7 +225,14 @@ struct OfficeWordApplication::Impl {
             } catch (...) {
                 failure = std::current_exception();
             }
-            process->stop(kQuitBoundMs);
+            // A link that ended well leaves the office running for the next.
+            if (!failure && options.warm && !gate->ended) {
+                handlers.setWatchdog(nullptr);
+                watch.reset();
+                options.warm->give(std::move(process));
+            } else {
+                process->stop(kQuitBoundMs);
+            }
         }
         forgetDocument();
         if (failure)
@@ -220,7 +242,10 @@ struct OfficeWordApplication::Impl {
 
 OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
     : d(std::make_unique<Impl>(options)) {
-    d->process = std::make_unique<OfficeProcess>(options);
+    if (options.warm)
+        d->process = options.warm->take();
+    if (!d->process)
+        d->process = std::make_unique<OfficeProcess>(options);
     d->link.context = d->process->context();
     d->link.desktop = d->process->desktop();
     d->watch = std::make_unique<OfficeWatch>(*d->process, d->gate, &d->context);
@@ -228,6 +253,10 @@ OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
     if (!options.headless) {
         const auto call = d->requireOffice();
         guarded("start", [&] { quietNotices(d->link.context); });
+    }
+    if (options.stepsInOffice) {
+        const auto call = d->requireOffice();
+        guarded("start", [&] { d->steps.install(d->link.context); });
     }
 }
 
@@ -310,32 +339,32 @@ void OfficeWordApplication::quit() {
 }
 
 int32_t OfficeWordApplication::selectionStart() {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     return guarded("selection", [&] { return d->selection.read().range.start; });
 }
 
 int32_t OfficeWordApplication::selectionEnd() {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     return guarded("selection", [&] { return d->selection.read().range.end; });
 }
 
 WordRange OfficeWordApplication::selectionRange() {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     return guarded("selection", [&] { return d->selection.read().range; });
 }
 
 bool OfficeWordApplication::selectionInMainStory() {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     return guarded("selection", [&] { return d->selection.read().mainStory; });
 }
 
 QString OfficeWordApplication::selectionText() {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     return guarded("selection", [&] { return d->selection.text(); });
 }
 
 void OfficeWordApplication::setSelectionStart(int32_t offset) {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     guarded("selection", [&] {
         const WordRange now = d->selection.read().range;
         d->selection.select(offset, std::max(offset, now.end));
@@ -344,7 +373,7 @@ void OfficeWordApplication::setSelectionStart(int32_t offset) {
 }
 
 void OfficeWordApplication::setSelectionEnd(int32_t offset) {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     guarded("selection", [&] {
         const WordRange now = d->selection.read().range;
         d->selection.select(std::min(offset, now.start), offset);
@@ -353,7 +382,7 @@ void OfficeWordApplication::setSelectionEnd(int32_t offset) {
 }
 
 void OfficeWordApplication::selectRange(const WordRange& range) {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     guarded("selection", [&] { d->selection.select(range.start, range.end); });
     d->postSetterReport();
 }
@@ -361,8 +390,13 @@ void OfficeWordApplication::selectRange(const WordRange& range) {
 void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int index) {
     if (!isHighlightIndex(index))
         throw WordError("no such highlight colour index: " + std::to_string(index));
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
+    if (d->steps.hold(range, index)) {
+        d->postFlush();
+        return;
+    }
     guarded("highlight", [&] {
+        d->steps.flush(d->link.model);
         d->selection.lockView();
         setHighlight(d->view, range, index);
     });
@@ -374,7 +408,7 @@ int OfficeWordApplication::highlightColorIndex(const WordRange& range) {
 }
 
 QString OfficeWordApplication::rangeText(const WordRange& range) {
-    const auto call = d->requireDocument();
+    const auto call = d->requireDocument(true);
     const auto& index = d->view.index;
     const int32_t start = std::clamp(range.start, 0, index.length());
     const int32_t end = std::clamp(range.end, start, index.length());
@@ -410,8 +444,13 @@ void OfficeWordApplication::bringToFront(WordWindowHandle window) {
 // does nothing.
 void OfficeWordApplication::sendKeyStroke(uint16_t key, uint8_t modifiers, bool) {
     Impl* impl = d.get();
+    ++d->keysQueued;
     QMetaObject::invokeMethod(
-        &d->context, [impl, key, modifiers] { impl->runKey(key, modifiers); },
+        &d->context,
+        [impl, key, modifiers] {
+            --impl->keysQueued;
+            impl->runKey(key, modifiers);
+        },
         Qt::QueuedConnection);
 }
 
@@ -433,6 +472,10 @@ void OfficeWordApplication::moveRight() {
 
 void OfficeWordApplication::undoLastEdit() {
     sendKeyStroke(vk::Z, keymod::Ctrl, false);
+}
+
+bool OfficeWordApplication::stepsRunInOffice() const {
+    return d->steps.inOffice();
 }
 
 pid_t OfficeWordApplication::officeProcessGroup() const {

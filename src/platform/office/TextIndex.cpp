@@ -50,8 +50,9 @@ void TextIndex::build(const Reference<css::text::XText>& body, bool withTables) 
         if (!runs_.empty())
             runs_.back().end = std::min(runs_.back().end, length());
     }
+    // The whole body as one run: it ends where the text does.
     if (runs_.empty())
-        addRun(body, body->getStart(), body->getEnd(), {});
+        addRun(body, body->getStart(), {}, {});
 }
 
 // The body (or a cell) in reading order: stretches of paragraphs, and each
@@ -121,9 +122,10 @@ void TextIndex::addRun(const Reference<css::text::XText>& text,
         const Reference<css::text::XTextRange> anchor = cursor->getStart();
         const bool moved = cursor->goRight(kSegmentMoves, true);
         bool last = !moved;
-        // Past the run's end (a table follows): up to it only.
-        if (run.compare->compareRegionEnds(Reference<css::text::XTextRange>(cursor.get()), to) <
-            0) {
+        // Past the run's end (a table follows): up to it only. A run with no
+        // end given ends with its text, which no cursor passes.
+        if (to.is() && run.compare->compareRegionEnds(
+                           Reference<css::text::XTextRange>(cursor.get()), to) < 0) {
             cursor->gotoRange(anchor, false);
             cursor->gotoRange(to, true);
             last = true;
@@ -245,7 +247,7 @@ Reference<css::text::XTextCursor> TextIndex::cursor(int32_t start, int32_t end) 
     return c;
 }
 
-bool TextIndex::place(const Reference<css::text::XTextCursor>& c, int32_t start, int32_t end) {
+bool TextIndex::span(int32_t start, int32_t end, Span* out) const {
     start = std::clamp(start, 0, length());
     const Run& run = runs_[runAt(start)];
     if (!run.inBody)
@@ -253,9 +255,25 @@ bool TextIndex::place(const Reference<css::text::XTextCursor>& c, int32_t start,
     start = std::min(start, run.end);
     end = std::clamp(end, start, run.end);
     const Segment& seg = segments_[segmentAt(start)];
-    c->gotoRange(seg.anchor, false);
-    moveRight(c, moves(seg.offset, start), false);
-    moveRight(c, moves(start, end), true);
+    *out = {seg.anchor, moves(seg.offset, start), moves(start, end)};
+    return true;
+}
+
+std::pair<Reference<css::text::XTextRange>, int32_t> TextIndex::anchorBefore(int32_t offset) const {
+    const auto it =
+        std::upper_bound(bodySegments_.begin(), bodySegments_.end(), offset,
+                         [this](int32_t o, size_t s) { return o < segments_[s].offset; });
+    const Segment& seg = segments_[it == bodySegments_.begin() ? bodySegments_.front() : *(it - 1)];
+    return {seg.anchor, seg.offset};
+}
+
+bool TextIndex::place(const Reference<css::text::XTextCursor>& c, int32_t start, int32_t end) {
+    Span s;
+    if (!span(start, end, &s))
+        return false;
+    c->gotoRange(s.anchor, false);
+    moveRight(c, s.skip, false);
+    moveRight(c, s.length, true);
     return true;
 }
 
