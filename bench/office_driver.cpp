@@ -1,12 +1,12 @@
 // Figures of the Writer link on a generated ~300-page transcript, each beside
 // its floor or peer measured in the same run:
 //   - office start to linked (the connect sequence, seeded profile);
-//   - one sync step: Shift+End, read start/end/text, highlight, Down, Home,
-//     in one call into the office per key (the step library) and call by call;
+//   - one sync step: Shift+End, read start/end/text, highlight, Down, Home;
 //   - re-highlighting 1,000 saved offset ranges, each its own undoable edit,
-//     both ways, beside highlighting by offsets alone;
+//     beside highlighting by offsets alone;
 //   - a capture through the bar: "Sincronizza" pressed until the row is on
-//     disk, the line highlighted and the caret on the next line, both ways;
+//     disk, the line highlighted and the caret on the next line, beside the
+//     sync step;
 //   - choosing a recording until its transcript is linked, with the office
 //     started with the bar and with one started at the open, beside the
 //     document's import alone;
@@ -161,10 +161,6 @@ void endLink(std::unique_ptr<OfficeWordApplication>& word) {
     word->unsubscribe();
     word->quit();
     word.reset();
-}
-
-const char* way(bool inOffice) {
-    return inOffice ? "one call per key" : "call by call";
 }
 
 // Sync steps from the start and from two thirds into the document, as the
@@ -351,9 +347,6 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir dir;
     options.profileDir = dir.path() + QStringLiteral("/profile");
-    options.stepsInOffice = true;
-    OfficeOptions byCalls = options;
-    byCalls.stepsInOffice = false;
 
     QElapsedTimer t;
     t.start();
@@ -363,14 +356,14 @@ int main(int argc, char** argv) {
     Counter events;
     // The first start seeds a new profile; later starts are what users see.
     t.restart();
-    auto word = link(byCalls, doc, events);
+    auto word = link(options, doc, events);
     std::printf("first start to linked (new seeded profile)    %.0f ms\n", msSince(t));
     endLink(word);
     std::vector<double> starts, officeUp;
     for (int i = 0; i < 5; ++i) {
         t.restart();
         double up = 0;
-        word = link(byCalls, doc, events, &up);
+        word = link(options, doc, events, &up);
         starts.push_back(msSince(t));
         officeUp.push_back(up);
         if (i < 4)
@@ -402,55 +395,27 @@ int main(int argc, char** argv) {
     std::sort(saved.begin(), saved.end(),
               [](const WordRange& a, const WordRange& b) { return a.start < b.start; });
 
-    // Both ways side by side, each link with an office of its own, taking
-    // turns so that the machine's load falls on both alike.
-    Counter stepEvents;
-    auto stepsLink = link(options, doc, stepEvents);
-    std::printf("steps in the office: %s\n",
-                stepsLink->stepsRunInOffice() ? "taken" : "NOT TAKEN (library refused)");
-    OfficeWordApplication* ways[2] = {word.get(), stepsLink.get()};
-    Counter* counters[2] = {&events, &stepEvents};
-    std::vector<double> openMs[2], stepMs[2], rehighlightMs[2];
-    int undoSteps[2] = {0, 0};
+    std::vector<double> openMs, rehighlightMs;
+    int undoSteps = 0;
     for (int round = 0; round < 3; ++round) {
-        for (const bool inOffice : {false, true}) {
-            t.restart();
-            ways[inOffice]->openDocument(doc, true);
-            openMs[inOffice].push_back(msSince(t));
-        }
+        t.restart();
+        word->openDocument(doc, true);
+        openMs.push_back(msSince(t));
     }
-    constexpr int kBlock = 20;
-    for (int block = 0; block < std::max(1, steps / kBlock); ++block) {
-        for (const bool inOffice : {false, true}) {
-            const auto ms = syncSteps(*ways[inOffice], *counters[inOffice], kBlock, nullptr);
-            stepMs[inOffice].insert(stepMs[inOffice].end(), ms.begin(), ms.end());
-        }
-    }
+    const std::vector<double> stepMs = syncSteps(*word, events, steps, nullptr);
     for (int round = 0; round < 2; ++round)
-        for (const bool inOffice : {false, true})
-            rehighlightMs[inOffice].push_back(
-                rehighlight(*ways[inOffice], saved, &undoSteps[inOffice]));
+        rehighlightMs.push_back(rehighlight(*word, saved, &undoSteps));
     t.restart();
     for (const WordRange& r : saved)
         word->setHighlightColorIndex(r, 0);
     const double byOffsetsMs = msSince(t);
-    for (const bool inOffice : {false, true})
-        std::printf("open the transcript in a running office, %-16s median %.0f ms\n",
-                    way(inOffice), median(openMs[inOffice]));
-    for (const bool inOffice : {false, true})
-        printPercentiles(inOffice ? "sync step, one call per key into the office"
-                                  : "sync step, call by call (the floor before)",
-                         stepMs[inOffice]);
-    std::printf("  one call per key / call by call: p50 %.2f, p95 %.2f\n",
-                median(stepMs[1]) / median(stepMs[0]), p95(stepMs[1]) / p95(stepMs[0]));
-    std::printf("highlight %d ranges by offsets alone, call by call  %.0f ms\n", rows, byOffsetsMs);
-    for (const bool inOffice : {false, true})
-        std::printf("re-highlight %d saved rows, %-16s  %.0f ms  (%.2f ms per row; %d undo "
-                    "steps kept)  %.2f x by offsets alone\n",
-                    rows, way(inOffice), median(rehighlightMs[inOffice]),
-                    median(rehighlightMs[inOffice]) / rows, undoSteps[inOffice],
-                    median(rehighlightMs[inOffice]) / byOffsetsMs);
-    endLink(stepsLink);
+    std::printf("open the transcript in a running office       median %.0f ms\n", median(openMs));
+    printPercentiles("sync step (Shift+End, read, highlight, Down, Home)", stepMs);
+    std::printf("highlight %d ranges by offsets alone           %.0f ms\n", rows, byOffsetsMs);
+    std::printf("re-highlight %d saved rows                     %.0f ms  (%.2f ms per row; %d undo "
+                "steps kept)  %.2f x by offsets alone\n",
+                rows, median(rehighlightMs), median(rehighlightMs) / rows, undoSteps,
+                median(rehighlightMs) / byOffsetsMs);
     word->unsubscribe();
     t.restart();
     word->quit();
@@ -458,38 +423,26 @@ int main(int argc, char** argv) {
     word.reset();
 
     // Captures through the bar, with the recording played by an in-memory
-    // player, both ways.
+    // player.
     const QString mp3 = dir.path() + QStringLiteral("/seduta.mp3");
     QFile(mp3).open(QIODevice::WriteOnly);
-    std::vector<double> captureMs[2];
+    std::vector<double> captureMs;
     {
-        Bar byCallsBar(byCalls, {mp3});
-        Bar inOfficeBar(options, {mp3});
-        Bar* bars[2] = {&byCallsBar, &inOfficeBar};
-        for (Bar* b : bars)
-            startCapturing(*b, mp3);
-        for (int block = 0; block < std::max(1, steps / 2 / 10); ++block) {
-            for (const bool inOffice : {false, true}) {
-                const auto ms = captures(*bars[inOffice], 10);
-                captureMs[inOffice].insert(captureMs[inOffice].end(), ms.begin(), ms.end());
-            }
-        }
-        for (Bar* b : bars)
-            b->bar().ChiudeTutto();
+        Bar bar(options, {mp3});
+        startCapturing(bar, mp3);
+        captureMs = captures(bar, std::max(10, steps / 2));
+        bar.bar().ChiudeTutto();
     }
-    for (const bool inOffice : {false, true})
-        printPercentiles(inOffice ? "capture through the bar, one call per key"
-                                  : "capture through the bar, call by call",
-                         captureMs[inOffice]);
-    std::printf("  capture p95 / sync step call by call p95 (the floor before): %.2f\n",
-                p95(captureMs[1]) / p95(stepMs[0]));
+    printPercentiles("capture through the bar", captureMs);
+    std::printf("  capture p95 / sync step p95 (the office's part): %.2f\n",
+                p95(captureMs) / p95(stepMs));
 
     // "Segui il Testo" over the whole document: a row every 3 s at the saved
     // spans, twenty minutes played in 25-ms updates, once without following
     // and once with it. CPU is the bar's own (all its threads) and the
     // office's (its process group), per minute of recording.
     {
-        Bar b(byCalls, {mp3});
+        Bar b(options, {mp3});
         TfrmMain& bar = b.bar();
         b.open(mp3);
         QList<SyncRecord> spread;
@@ -535,7 +488,7 @@ int main(int argc, char** argv) {
     std::vector<double> openCold, openWarm, anotherCold, anotherWarm;
     std::vector<double> importBig, laidOutBig, importDemo, laidOutDemo;
     {
-        Bar cold(byCalls, recordings);
+        Bar cold(options, recordings);
         for (int i = 0; i < kOpens; ++i) {
             openCold.push_back(cold.open(mp3));
             if (haveDemo)
@@ -544,8 +497,8 @@ int main(int argc, char** argv) {
         cold.bar().ChiudeTutto();
     }
     {
-        OfficeOptions kept = byCalls;
-        kept.warm = std::make_shared<WarmOffice>(byCalls);
+        OfficeOptions kept = options;
+        kept.warm = std::make_shared<WarmOffice>(options);
         Bar warm(kept, recordings);
         kept.warm->start(); // as the bar does when it starts
         kept.warm->waitUntilReady();

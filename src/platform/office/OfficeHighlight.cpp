@@ -29,10 +29,6 @@ bool isHighlightIndex(int index) {
     return index >= 0 && index < static_cast<int>(kHighlightColours.size());
 }
 
-int32_t highlightColour(int index) {
-    return kHighlightColours[index];
-}
-
 void setHighlight(DocumentView& view, const WordRange& range, int index) {
     const auto pieces = view.index.pieces(range.start, range.end);
     const bool several = pieces.size() > 1;
@@ -40,7 +36,7 @@ void setHighlight(DocumentView& view, const WordRange& range, int index) {
         view.undoManager->enterUndoContext(ascii("Evidenziazione"));
     for (const auto& [from, to] : pieces)
         span(view, {from, to})
-            ->setPropertyValue(ascii("CharBackColor"), css::uno::Any(highlightColour(index)));
+            ->setPropertyValue(ascii("CharBackColor"), css::uno::Any(kHighlightColours[index]));
     if (several)
         view.undoManager->leaveUndoContext();
 }

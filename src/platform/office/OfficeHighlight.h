@@ -8,8 +8,6 @@
 namespace verbalux::office {
 
 bool isHighlightIndex(int index);
-// The character background of a highlight colour index (-1 for none).
-int32_t highlightColour(int index);
 // Highlights [range.start, range.end); a span over several table cells is
 // one edit all the same.
 void setHighlight(DocumentView& view, const WordRange& range, int index);

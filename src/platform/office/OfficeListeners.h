@@ -210,10 +210,6 @@ public:
     // were tried.
     void detach(const OfficeLink& link, const Reference<css::view::XSelectionSupplier>& selection,
                 const Reference<css::awt::XWindow>& window);
-    // Ours on the view's selection; none while detached.
-    const Reference<css::view::XSelectionChangeListener>& selectionListener() const {
-        return selectionListener_;
-    }
 
 private:
     Reference<css::view::XSelectionChangeListener> selectionListener_;

@@ -82,13 +82,6 @@ void OfficeSelection::select(int32_t start, int32_t end) {
     requestFlush_();
 }
 
-void OfficeSelection::adopt(int32_t start, const QString& text) {
-    known_ = {};
-    known_.range = {start, start + static_cast<int32_t>(text.size())};
-    known_.text = text;
-    known_.valid = true;
-}
-
 bool OfficeSelection::userMoved() {
     if (known_.pending)
         return false;

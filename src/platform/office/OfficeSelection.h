@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace verbalux::office {
 
@@ -58,18 +57,6 @@ public:
     bool userMoved();
     // What we know is stale (keys ran, the text changed).
     void invalidate() { known_.valid = false; }
-    // The office read the selection for us: [start, start + text) of the
-    // main text, `text` selected.
-    void adopt(int32_t start, const QString& text);
-    // Where the selection started when last known, stale or not.
-    int32_t lastKnownStart() const { return known_.range.start; }
-    // The selection of the main text the office shows, as we know it for
-    // sure (read or set and shown, not moved since); none when unsure.
-    std::optional<WordRange> settled() const {
-        if (!known_.valid || known_.pending || !known_.mainStory || gate_.selectionMoved)
-            return std::nullopt;
-        return known_.range;
-    }
 
     // Shows the selection set by us in the office.
     void show();

@@ -13,7 +13,6 @@
 #include "platform/office/OfficeSettings.h"
 #include "platform/office/OfficeView.h"
 #include "platform/office/OfficeWatch.h"
-#include "platform/office/StepRunner.h"
 #include "platform/office/Uno.h"
 #include "platform/office/WarmOffice.h"
 
@@ -64,10 +63,6 @@ struct OfficeWordApplication::Impl {
     CaretBox caretBox{link, view, selection};
     // Registered on opening, removed before closing and quitting.
     DocumentListeners listeners;
-    StepRunner steps{view, selection, listeners};
-    // Key commands posted and not yet run: the highlights held before them
-    // go into the office with the first.
-    int keysQueued = 0;
 
     WindowTitle title;
     bool visible = false;
@@ -85,17 +80,11 @@ struct OfficeWordApplication::Impl {
         return watch->require(bound);
     }
 
-    // The document is open and its index current; the highlights held
-    // are made first unless `heldEditsWait` (for calls that neither edit
-    // nor depend on the edits).
-    [[nodiscard]] CallWatchdog::Call requireDocument(bool heldEditsWait = false) {
+    [[nodiscard]] CallWatchdog::Call requireDocument() {
         auto call = requireOffice();
         if (!link.model.is())
             throw WordError("no document is open in the word processor");
-        const bool textChanged = gate->textChanged.exchange(false);
-        if (steps.holding() && (textChanged || !heldEditsWait))
-            guarded("highlight", [&] { steps.flush(link.model); });
-        if (textChanged) {
+        if (gate->textChanged.exchange(false)) {
             guarded("text", [&] { view.buildIndex(link.model); });
             selection.invalidate();
         }
@@ -115,10 +104,8 @@ struct OfficeWordApplication::Impl {
             [this] {
                 flushPosted = false;
                 try {
-                    // A key posted after held edits takes them in with it.
-                    if (link.model.is() && !gate->ended && !(keysQueued > 0 && steps.holding())) {
+                    if (link.model.is() && !gate->ended) {
                         const auto call = watch->watchdog().watch(kCallBound);
-                        guarded("highlight", [&] { steps.flush(link.model); });
                         guarded("selection", [&] { selection.flush(); });
                     }
                 } catch (const WordError&) {
@@ -173,23 +160,22 @@ struct OfficeWordApplication::Impl {
         if (!link.model.is())
             return;
         try {
-            const auto call = requireDocument(true);
+            const auto call = requireDocument();
             guarded("key", [&] {
                 selection.unlockView();
                 selection.show();
-                steps.press(link.model, key, modifiers);
+                pressKey(view, link.model, key, modifiers);
             });
         } catch (const WordError&) {
-            selection.invalidate();
             return; // the office went away: nothing moved, nothing to report
         }
+        selection.invalidate();
         reportSelection();
     }
 
     // --- document ----------------------------------------------------------------
 
     void forgetDocument() {
-        steps.drop();
         selection.forget();
         view.clear();
         caretBox.clear();
@@ -253,10 +239,6 @@ OfficeWordApplication::OfficeWordApplication(const OfficeOptions& options)
     if (!options.headless) {
         const auto call = d->requireOffice();
         guarded("start", [&] { quietNotices(d->link.context); });
-    }
-    if (options.stepsInOffice) {
-        const auto call = d->requireOffice();
-        guarded("start", [&] { d->steps.install(d->link.context); });
     }
 }
 
@@ -339,32 +321,32 @@ void OfficeWordApplication::quit() {
 }
 
 int32_t OfficeWordApplication::selectionStart() {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->selection.read().range.start; });
 }
 
 int32_t OfficeWordApplication::selectionEnd() {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->selection.read().range.end; });
 }
 
 WordRange OfficeWordApplication::selectionRange() {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->selection.read().range; });
 }
 
 bool OfficeWordApplication::selectionInMainStory() {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->selection.read().mainStory; });
 }
 
 QString OfficeWordApplication::selectionText() {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     return guarded("selection", [&] { return d->selection.text(); });
 }
 
 void OfficeWordApplication::setSelectionStart(int32_t offset) {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     guarded("selection", [&] {
         const WordRange now = d->selection.read().range;
         d->selection.select(offset, std::max(offset, now.end));
@@ -373,7 +355,7 @@ void OfficeWordApplication::setSelectionStart(int32_t offset) {
 }
 
 void OfficeWordApplication::setSelectionEnd(int32_t offset) {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     guarded("selection", [&] {
         const WordRange now = d->selection.read().range;
         d->selection.select(std::min(offset, now.start), offset);
@@ -382,7 +364,7 @@ void OfficeWordApplication::setSelectionEnd(int32_t offset) {
 }
 
 void OfficeWordApplication::selectRange(const WordRange& range) {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     guarded("selection", [&] { d->selection.select(range.start, range.end); });
     d->postSetterReport();
 }
@@ -390,13 +372,8 @@ void OfficeWordApplication::selectRange(const WordRange& range) {
 void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int index) {
     if (!isHighlightIndex(index))
         throw WordError("no such highlight colour index: " + std::to_string(index));
-    const auto call = d->requireDocument(true);
-    if (d->steps.hold(range, index)) {
-        d->postFlush();
-        return;
-    }
+    const auto call = d->requireDocument();
     guarded("highlight", [&] {
-        d->steps.flush(d->link.model);
         d->selection.lockView();
         setHighlight(d->view, range, index);
     });
@@ -408,7 +385,7 @@ int OfficeWordApplication::highlightColorIndex(const WordRange& range) {
 }
 
 QString OfficeWordApplication::rangeText(const WordRange& range) {
-    const auto call = d->requireDocument(true);
+    const auto call = d->requireDocument();
     const auto& index = d->view.index;
     const int32_t start = std::clamp(range.start, 0, index.length());
     const int32_t end = std::clamp(range.end, start, index.length());
@@ -444,13 +421,8 @@ void OfficeWordApplication::bringToFront(WordWindowHandle window) {
 // does nothing.
 void OfficeWordApplication::sendKeyStroke(uint16_t key, uint8_t modifiers, bool) {
     Impl* impl = d.get();
-    ++d->keysQueued;
     QMetaObject::invokeMethod(
-        &d->context,
-        [impl, key, modifiers] {
-            --impl->keysQueued;
-            impl->runKey(key, modifiers);
-        },
+        &d->context, [impl, key, modifiers] { impl->runKey(key, modifiers); },
         Qt::QueuedConnection);
 }
 
@@ -472,10 +444,6 @@ void OfficeWordApplication::moveRight() {
 
 void OfficeWordApplication::undoLastEdit() {
     sendKeyStroke(vk::Z, keymod::Ctrl, false);
-}
-
-bool OfficeWordApplication::stepsRunInOffice() const {
-    return d->steps.inOffice();
 }
 
 pid_t OfficeWordApplication::officeProcessGroup() const {

@@ -25,13 +25,6 @@ struct OfficeOptions {
     QString program;
     // How long the office may take to answer on its pipe.
     int startTimeoutMs = 30000;
-    // A key, the highlights before it and the read after it in one call into
-    // the office (a small Basic library put into it at start); false: call
-    // by call, as where the office cannot take the library. Off: measured
-    // with bench/office.sh it is no faster headless and slower, with long
-    // stalls, in a visible office (the office's own work per step outweighs
-    // the calls saved, and each call into Basic costs more than a plain one).
-    bool stepsInOffice = false;
     // Where the office comes from and goes back to between links (an office
     // kept running); none: each link starts its own and ends it.
     std::shared_ptr<WarmOffice> warm;
@@ -87,10 +80,6 @@ public:
     // Range.HighlightColorIndex as Word reads it: 0 none, 7 yellow, 9999999
     // when the range is not highlighted in a single colour.
     int highlightColorIndex(const WordRange& range);
-
-    // Whether each key runs in one call into the office (its step library
-    // was taken and has not failed); else call by call.
-    bool stepsRunInOffice() const;
 
     // The office process group (also its process id); 0 once it has ended.
     pid_t officeProcessGroup() const;

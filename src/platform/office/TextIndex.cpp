@@ -247,7 +247,7 @@ Reference<css::text::XTextCursor> TextIndex::cursor(int32_t start, int32_t end) 
     return c;
 }
 
-bool TextIndex::span(int32_t start, int32_t end, Span* out) const {
+bool TextIndex::place(const Reference<css::text::XTextCursor>& c, int32_t start, int32_t end) {
     start = std::clamp(start, 0, length());
     const Run& run = runs_[runAt(start)];
     if (!run.inBody)
@@ -255,25 +255,9 @@ bool TextIndex::span(int32_t start, int32_t end, Span* out) const {
     start = std::min(start, run.end);
     end = std::clamp(end, start, run.end);
     const Segment& seg = segments_[segmentAt(start)];
-    *out = {seg.anchor, moves(seg.offset, start), moves(start, end)};
-    return true;
-}
-
-std::pair<Reference<css::text::XTextRange>, int32_t> TextIndex::anchorBefore(int32_t offset) const {
-    const auto it =
-        std::upper_bound(bodySegments_.begin(), bodySegments_.end(), offset,
-                         [this](int32_t o, size_t s) { return o < segments_[s].offset; });
-    const Segment& seg = segments_[it == bodySegments_.begin() ? bodySegments_.front() : *(it - 1)];
-    return {seg.anchor, seg.offset};
-}
-
-bool TextIndex::place(const Reference<css::text::XTextCursor>& c, int32_t start, int32_t end) {
-    Span s;
-    if (!span(start, end, &s))
-        return false;
-    c->gotoRange(s.anchor, false);
-    moveRight(c, s.skip, false);
-    moveRight(c, s.length, true);
+    c->gotoRange(seg.anchor, false);
+    moveRight(c, moves(seg.offset, start), false);
+    moveRight(c, moves(start, end), true);
     return true;
 }
 

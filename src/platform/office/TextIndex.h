@@ -47,19 +47,6 @@ public:
     // Puts a cursor of the body over [start, end]; false when start lies in a
     // table cell (use cursor()).
     bool place(const Reference<css::text::XTextCursor>& cursor, int32_t start, int32_t end);
-    // A span of the body as cursor moves from a place the index keeps:
-    // `skip` moves on from `anchor` reach the start, `length` more the end.
-    struct Span {
-        Reference<css::text::XTextRange> anchor;
-        int32_t skip = 0;
-        int32_t length = 0;
-    };
-    // [start, end] as place() puts it; false when start lies in a table cell.
-    bool span(int32_t start, int32_t end, Span* out) const;
-    // A body anchor at or before `offset` and the anchor's own offset.
-    std::pair<Reference<css::text::XTextRange>, int32_t> anchorBefore(int32_t offset) const;
-    // Whether the main text has table cells (their places are read apart).
-    bool hasCells() const { return !cellRuns_.empty(); }
     // The main text's parts [from, to) falls into, one per run.
     std::vector<std::pair<int32_t, int32_t>> pieces(int32_t from, int32_t to) const;
     // The offset of a collapsed range of the main text; throws
