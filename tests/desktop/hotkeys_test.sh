@@ -35,7 +35,14 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 [ -n "$bar" ] || fail "the bar did not appear"
-term=$(xdotool search --sync --name '^other-program$' | head -1)
+source "$(dirname "${BASH_SOURCE[0]}")/find_windows.sh"
+term=""
+for _ in $(seq 300); do
+  term=$(find_windows --name '^other-program$' | head -1)
+  [ -n "$term" ] && break
+  sleep 0.1
+done
+[ -n "$term" ] || fail "the other program's window did not appear"
 xdotool windowactivate --sync "$term" 2>/dev/null
 
 # The bar as it looks now (the screen's bottom strip, where it docks), and

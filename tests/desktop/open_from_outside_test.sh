@@ -34,7 +34,8 @@ fail() {
 shot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
 # Waits (at most 30 s) until the count of visible windows whose name matches
 # the pattern is the one wanted.
-windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+source "$(dirname "${BASH_SOURCE[0]}")/find_windows.sh"
+windows() { find_windows --onlyvisible --name "$1" | wc -l; }
 wait_windows() {
   for _ in $(seq 300); do
     [ "$(windows "$1")" -eq "$2" ] && return 0
@@ -72,7 +73,7 @@ drag() {
   pids+=("$src")
   wait_windows '^drag-source$' 1
   local win X Y WIDTH HEIGHT pressed= accepted= deadline
-  win=$(xdotool search --onlyvisible --name '^drag-source$' | head -1)
+  win=$(find_windows --onlyvisible --name '^drag-source$' | head -1)
   # Pressed where the window is on the screen now: the window manager may
   # still be moving it to its place when it becomes visible.
   deadline=$((SECONDS + 30))
@@ -109,8 +110,9 @@ drag "$work/appunti.txt"
 wait_windows '^Verbalux$' 2 # the bar and the message
 wait_windows "$list" 0
 shot dropped-text
-box=$(xdotool search --onlyvisible --name '^Verbalux$' | while read -r w; do
-  [ "$(xdotool getwindowgeometry "$w" | awk '/Geometry/ {print $2}')" = 1280x80 ] || echo "$w"
+box=$(find_windows --onlyvisible --name '^Verbalux$' | while read -r w; do
+  size=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}') || continue
+  [ -z "$size" ] || [ "$size" = 1280x80 ] || echo "$w"
 done | head -1)
 [ -n "$box" ] || fail "no message box"
 xdotool windowactivate --sync "$box" key Return
