@@ -185,13 +185,8 @@ int RunAlign(const QStringList& args) {
                             .arg(*out)
                             .arg(read.badLine + 1));
         const QList<CheckedRecord> checks = ReadRowChecks(*out);
-        for (const SyncRecord& record : read.records) {
-            RowCheck check = RowCheck::None;
-            for (const CheckedRecord& c : checks)
-                if (c.record == record)
-                    check = c.check;
-            before.append({record, check});
-        }
+        for (const SyncRecord& record : read.records)
+            before.append({record, CheckOf(checks, record)});
     }
 
     Meter meter;

@@ -14,6 +14,14 @@ constexpr QByteArrayView kPlaced = "automatica,=";
 
 } // namespace
 
+RowCheck CheckOf(const QList<CheckedRecord>& checks, const SyncRecord& record) {
+    RowCheck check = RowCheck::None;
+    for (const CheckedRecord& c : checks)
+        if (c.record == record)
+            check = c.check;
+    return check;
+}
+
 QString RowChecksName(const QString& syncPath) {
     return syncPath + QStringLiteral(".verifica");
 }

@@ -38,6 +38,9 @@ struct CheckedRecord {
 
 QString RowChecksName(const QString& syncPath);
 
+// The check `checks` hold for `record` (None when they hold none).
+RowCheck CheckOf(const QList<CheckedRecord>& checks, const SyncRecord& record);
+
 // The checks stored beside `syncPath`; lines that do not read are skipped,
 // a missing file holds none.
 QList<CheckedRecord> ReadRowChecks(const QString& syncPath);

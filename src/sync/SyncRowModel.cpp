@@ -37,11 +37,8 @@ void SyncRowModel::hold(const SyncFileRead& read) {
     onDisk_ = read.lines;
     if (!read.path.isEmpty()) {
         const QList<CheckedRecord> checks = ReadRowChecks(read.path);
-        for (SyncRow& row : rows_) {
-            for (const CheckedRecord& c : checks)
-                if (c.record == row.record)
-                    row.check = c.check;
-        }
+        for (SyncRow& row : rows_)
+            row.check = CheckOf(checks, row.record);
     }
     emit rowsReset();
 }
