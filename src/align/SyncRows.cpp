@@ -1,5 +1,7 @@
 #include "align/SyncRows.h"
 
+#include "core/MediaTime.h"
+
 #include <cmath>
 
 namespace verbalux::align {
@@ -17,7 +19,8 @@ QList<SyncRecord> PlacedSyncRecords(const std::vector<LinePlacement>& rows,
 }
 
 double RowSeconds(const SyncRecord& record, bool video) {
-    return video ? double(record.position) / 1e7 : double(record.position) / 1000.0;
+    return video ? MediaTime::fromUnits(record.position).seconds()
+                 : double(record.position) / 1000.0;
 }
 
 std::vector<LineAnchor> KeptAnchors(const QList<CheckedRecord>& rows,
