@@ -46,11 +46,12 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
     GstElement* vol = gst_element_factory_make("volume", "volume");
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     // Whatever rate the device takes (in passthrough when it takes the
-    // recording's own).
-    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    // recording's own); playbin (the video graph, without a tap) has one of
+    // its own before the output.
+    GstElement* resample = tap ? gst_element_factory_make("audioresample", nullptr) : nullptr;
     GstElement* tapConvert = tap ? gst_element_factory_make("audioconvert", nullptr) : nullptr;
     GstElement* stereo = tap ? gst_element_factory_make("capsfilter", "tap") : nullptr;
-    if (!sink || !tempo || !vol || !convert || !resample || (tap && (!tapConvert || !stereo))) {
+    if (!sink || !tempo || !vol || !convert || (tap && (!resample || !tapConvert || !stereo))) {
         for (GstElement* e : {sink, tempo, vol, convert, resample, tapConvert, stereo}) {
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
@@ -58,10 +59,12 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
         return nullptr;
     }
     GstElement* bin = gst_bin_new("output");
-    gst_bin_add_many(GST_BIN(bin), tempo, vol, convert, resample, sink, nullptr);
-    bool linked = gst_element_link_many(tempo, vol, convert, resample, sink, nullptr);
+    gst_bin_add_many(GST_BIN(bin), tempo, vol, convert, sink, nullptr);
+    bool linked = gst_element_link_many(tempo, vol, convert, nullptr);
     GstElement* first = tempo;
-    if (tap) {
+    if (!tap) {
+        linked = linked && gst_element_link(convert, sink);
+    } else {
         // The decoder's sound becomes 16-bit interleaved stereo once, at the
         // head; the tempo element works on that as it is, and the tap after
         // it sees the sound as it is heard.
@@ -69,8 +72,9 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
             gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,channels=2");
         g_object_set(stereo, "caps", caps, nullptr);
         gst_caps_unref(caps);
-        gst_bin_add_many(GST_BIN(bin), tapConvert, stereo, nullptr);
-        linked = linked && gst_element_link_many(tapConvert, stereo, tempo, nullptr);
+        gst_bin_add_many(GST_BIN(bin), tapConvert, stereo, resample, nullptr);
+        linked = linked && gst_element_link_many(tapConvert, stereo, tempo, nullptr) &&
+                 gst_element_link_many(convert, resample, sink, nullptr);
         *tap = gst_element_get_static_pad(tempo, "src");
         first = tapConvert;
     }

@@ -37,12 +37,11 @@ using SinkFactory = std::function<GstElement*()>;
 SinkFactory SinkFromDescription(const QString& description);
 
 // The audio output of a pipeline: [16-bit stereo,] tempo, volume, converter,
-// resampler, sink. It sits right before the sink, after any queue, so a
-// volume change is heard at once; the tempo element plays a rate seek's sound
-// at that speed without changing its pitch (and passes it through untouched
-// at 1.0). Floating reference; `volume` receives a reference to the volume
-// element and, when asked for, `tap` the pad where the sound is 16-bit
-// interleaved stereo as it is heard, before the volume applies.
+// [resampler,] sink (the parts in brackets with a tap). It sits right before the sink, after any
+// queue, so a volume change is heard at once; the tempo element plays a rate seek's sound at that
+// speed without changing its pitch (and passes it through untouched at 1.0). Floating reference;
+// `volume` receives a reference to the volume element and, when asked for, `tap` the pad where the
+// sound is 16-bit interleaved stereo as it is heard, before the volume applies.
 GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume,
                             GstPad** tap = nullptr);
 
