@@ -20,6 +20,11 @@ namespace verbalux::align {
 
 namespace {
 
+// The recording covers more than the text when it is longer than
+// kCoveredShare times the text's synthetic speech plus kRestSeconds.
+constexpr double kCoveredShare = 2.0;
+constexpr double kRestSeconds = 30;
+
 bool Blank(const QString& text) {
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c.unicode() <= 0x20 || c.isSpace(); });
@@ -139,14 +144,28 @@ std::vector<LinePlacement> AlignRecording(const QString& recording,
                         uint32_t(synth.start[size_t(k - used.begin())])});
     }
     pins = UsablePins(pins, recorded.frames(), synth.features.frames());
+    // A transcript written only part of the way through the meeting covers
+    // only that part. When the recording after the last pin is more than
+    // twice as long as the text's synthetic speech there, plus half a minute,
+    // the warping's end is open: the rest of the recording is left after the
+    // text's last line instead of the text being stretched over it. A whole
+    // transcript comes well under that (its recording is 1.0 to 1.4 times its
+    // speech, up to 1.9 with a long break or applause in it). The end is not
+    // always open: that would also let a stretch the text does not hold
+    // (applause, a break) be passed at the end instead of where it is,
+    // pulling the lines after it into that stretch when they are fewer than
+    // the stretch is long.
+    const size_t heardFrom = pins.empty() ? 0 : pins.back().a;
+    const size_t spokenFrom = pins.empty() ? 0 : pins.back().b;
+    const bool openEnd =
+        double(recorded.frames() - heardFrom) >
+        kCoveredShare * double(synth.features.frames() - spokenFrom) + kRestSeconds / kFrameSeconds;
     // Progress: the whole warping, then the doubtful stretches aligned again.
-    const WarpPath path =
-        AlignThroughPins(recorded, synth.features, pins, kWarpRadius, [&](double f) {
-            return !progress || progress(AlignStage::Aligning, 0.9 * f);
-        });
+    const WarpPath path = AlignThroughPins(
+        recorded, synth.features, pins, kWarpRadius,
+        [&](double f) { return !progress || progress(AlignStage::Aligning, 0.9 * f); }, openEnd);
     if (path.empty())
         throw Cancelled();
-
     const Matching matching{recorded, synth, loudness, speechLevel};
     Columns columns(synth.features.frames());
     columns.fill(matching, path, 0, synth.features.frames());

@@ -18,11 +18,11 @@ std::vector<Pin> UsablePins(std::vector<Pin> pins, size_t na, size_t nb) {
 }
 
 WarpPath AlignThroughPins(const FeatureSeq& a, const FeatureSeq& b, const std::vector<Pin>& pins,
-                          int radius, const std::function<bool(double)>& progress) {
+                          int radius, const std::function<bool(double)>& progress, bool openEnd) {
     const size_t na = a.frames(), nb = b.frames();
     const std::vector<Pin> usable = UsablePins(pins, na, nb);
     if (usable.empty())
-        return AlignSequences(a, b, radius, progress);
+        return AlignSequences(a, b, radius, progress, kCoarseCells, {}, openEnd);
     // Stretch k runs from its start to the next one's (the last to the ends).
     std::vector<Pin> starts{{0, 0}};
     for (const Pin& pin : usable)
@@ -41,10 +41,12 @@ WarpPath AlignThroughPins(const FeatureSeq& a, const FeatureSeq& b, const std::v
             for (size_t j = b0; j < b1; ++j)
                 path.emplace_back(uint32_t(std::min(a0, na - 1)), uint32_t(j));
         } else {
-            const WarpPath part =
-                AlignSequences(Slice(a, a0, a1), Slice(b, b0, b1), radius, [&](double f) {
+            const WarpPath part = AlignSequences(
+                Slice(a, a0, a1), Slice(b, b0, b1), radius,
+                [&](double f) {
                     return !progress || progress((double(done) + f * double(b1 - b0)) / double(nb));
-                });
+                },
+                kCoarseCells, {}, openEnd && k + 1 == starts.size());
             if (part.empty())
                 return {};
             for (const auto& [i, j] : part)

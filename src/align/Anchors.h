@@ -26,8 +26,9 @@ std::vector<Pin> UsablePins(std::vector<Pin> pins, size_t na, size_t nb);
 // frame is pinned (then from the pin): each stretch
 // between two pins is aligned by AlignSequences. A stretch of b with no frame
 // of a left meets the pin's frame. `progress` as for AlignSequences; an empty
-// path when stopped.
+// path when stopped. `openEnd` as for AlignSequences, for the last stretch.
 WarpPath AlignThroughPins(const FeatureSeq& a, const FeatureSeq& b, const std::vector<Pin>& pins,
-                          int radius, const std::function<bool(double)>& progress = {});
+                          int radius, const std::function<bool(double)>& progress = {},
+                          bool openEnd = false);
 
 } // namespace verbalux::align

@@ -93,8 +93,9 @@ double UnrelatedDistance(const FeatureSeq& a, const FeatureSeq& b) {
 
 WarpPath AlignInBand(const FeatureSeq& a, const FeatureSeq& b, const std::vector<uint32_t>& lo,
                      const std::vector<uint32_t>& hi, const std::function<bool(double)>& progress,
-                     const GapMask& gaps, double gapCost) {
+                     const GapMask& gaps, double gapCost, double endCost) {
     const size_t n = a.frames();
+    const size_t lastB = b.frames() - 1;
     std::vector<size_t> offset(n + 1, 0);
     for (size_t i = 0; i < n; ++i)
         offset[i + 1] = offset[i] + (hi[i] - lo[i] + 1);
@@ -125,9 +126,12 @@ WarpPath AlignInBand(const FeatureSeq& a, const FeatureSeq& b, const std::vector
                     }
                 }
                 if (i > 0 && j >= prevLo && j <= prevHi) {
-                    const double pass = dist + kStepPenalty;
-                    const double c = prev[j - prevLo] +
-                                     (j < gaps.size() && gaps[j] ? std::min(pass, gapCost) : pass);
+                    double pass = dist + kStepPenalty;
+                    if (j < gaps.size() && gaps[j])
+                        pass = std::min(pass, gapCost);
+                    if (j == lastB)
+                        pass = std::min(pass, endCost);
+                    const double c = prev[j - prevLo] + pass;
                     if (c < best) {
                         best = c;
                         step = Up;
@@ -171,7 +175,7 @@ WarpPath AlignInBand(const FeatureSeq& a, const FeatureSeq& b, const std::vector
 
 WarpPath AlignSequences(const FeatureSeq& a, const FeatureSeq& b, int radius,
                         const std::function<bool(double)>& progress, size_t coarseCells,
-                        const GapMask& gaps) {
+                        const GapMask& gaps, bool openEnd) {
     if (a.frames() == 0 || b.frames() == 0)
         return {};
     // Levels: 0 is the sequences themselves, each next one half as long.
@@ -213,9 +217,12 @@ WarpPath AlignSequences(const FeatureSeq& a, const FeatureSeq& b, int radius,
             return !progress || progress((before + f * work[l]) / total);
         };
         const GapMask& levelGaps = l ? coarserGaps[l - 1] : gaps;
-        const double gapCost =
-            levelGaps.empty() ? 0 : kGapShare * UnrelatedDistance(levelA(l), levelB(l));
-        path = AlignInBand(levelA(l), levelB(l), lo, hi, levelProgress, levelGaps, gapCost);
+        const double unrelated =
+            levelGaps.empty() && !openEnd ? 0 : UnrelatedDistance(levelA(l), levelB(l));
+        const double endCost = openEnd ? kOpenEndShare * unrelated + kStepPenalty
+                                       : std::numeric_limits<double>::infinity();
+        path = AlignInBand(levelA(l), levelB(l), lo, hi, levelProgress, levelGaps,
+                           kGapShare * unrelated, endCost);
         if (path.empty())
             return {};
         done += work[l];

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,14 @@ inline constexpr double kDistanceCap = 50.0;
 // Cost of passing one frame of a at a gap, as a share of the median distance
 // between unrelated frames.
 inline constexpr double kGapShare = 0.5;
+// With an open end, passing a frame of a at b's last frame costs this share
+// of that distance plus kStepPenalty, whatever the frame: the sound after the
+// text (a meeting that goes on past the transcript written so far) is left
+// there, below what stretching the last lines over it would cost. Ending
+// early instead would squeeze the text's last lines (an across step a frame)
+// and pass the speech they should have matched: dearer than matching it as
+// long as it matches like speech against its own text.
+inline constexpr double kOpenEndShare = 0.5;
 
 // A path from (0,0) to (N-1,M-1): pairs (index in a, index in b).
 using WarpPath = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -59,18 +68,21 @@ using WarpPath = std::vector<std::pair<uint32_t, uint32_t>>;
 using GapMask = std::vector<uint8_t>;
 
 // Aligns a to b; `progress` gets 0..1 and returns false to stop (an empty
-// path is returned then).
+// path is returned then). With `openEnd`, the rest of a after b's last frame
+// is passed there at the open-end cost.
 WarpPath AlignSequences(const FeatureSeq& a, const FeatureSeq& b, int radius,
                         const std::function<bool(double)>& progress = {},
-                        size_t coarseCells = kCoarseCells, const GapMask& gaps = {});
+                        size_t coarseCells = kCoarseCells, const GapMask& gaps = {},
+                        bool openEnd = false);
 
 // The exact alignment inside a band: row i of a may meet b's frames
 // [lo[i], hi[i]]. Rows must be connected (lo[i] <= hi[i-1] + 1, both
 // non-decreasing), lo[0] = 0 and hi[last] = b.frames() - 1. Passing a frame
-// of a at a gap of b costs gapCost.
+// of a at a gap of b costs gapCost; at b's last frame, at most endCost.
 WarpPath AlignInBand(const FeatureSeq& a, const FeatureSeq& b, const std::vector<uint32_t>& lo,
                      const std::vector<uint32_t>& hi, const std::function<bool(double)>& progress,
-                     const GapMask& gaps = {}, double gapCost = 0);
+                     const GapMask& gaps = {}, double gapCost = 0,
+                     double endCost = std::numeric_limits<double>::infinity());
 
 // The median distance between unrelated frames of a and b, from a fixed
 // sample of pairs.

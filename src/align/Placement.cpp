@@ -61,8 +61,7 @@ LineStats Measure(const Matching& m, const Columns& c) {
             cells += c.cells[b];
         }
         out.cost[k] = cells ? sum / cells : 0;
-        const double heard = e < frames ? double(c.firstRow[e]) - c.firstRow[s]
-                                        : double(m.recorded.frames()) - c.firstRow[s];
+        const double heard = double(e < frames ? c.firstRow[e] : TextEndRow(c)) - c.firstRow[s];
         out.pace[k] = std::max(heard, 1.0) / double(e - s);
     }
     return out;
@@ -88,6 +87,10 @@ std::vector<double> LineCosts(const Matching& m, const Columns& c, size_t first,
 }
 
 } // namespace
+
+size_t TextEndRow(const Columns& c) {
+    return c.firstRow.empty() ? 0 : size_t(c.firstRow.back()) + 1;
+}
 
 void Columns::fill(const Matching& m, const WarpPath& path, size_t from, size_t to, size_t a0) {
     std::fill(cost.begin() + long(from), cost.begin() + long(to), 0.0);
@@ -134,7 +137,7 @@ std::vector<LinePlacement> Place(const Matching& m, const Columns& columns, cons
     // The synthetic and the recorded frame where line k starts (k = n: the end).
     const auto spokenAt = [&](size_t k) { return k < n ? synth.start[k] : frames; };
     const auto heardAt = [&](size_t k) {
-        return k < n ? size_t(columns.firstRow[synth.start[k]]) : m.recorded.frames();
+        return k < n ? size_t(columns.firstRow[synth.start[k]]) : TextEndRow(columns);
     };
     std::vector<LinePlacement> out;
     out.reserve(n);

@@ -207,6 +207,37 @@ TEST_F(AlignerTest, StretchesTheTextDoesNotHoldAreLeftOut) {
     }
 }
 
+// A transcript written part of the way through the meeting: its lines are
+// placed on the part of the recording they cover, not stretched over the
+// rest. Written further and aligned again with two of its rows confirmed by
+// ear, those rows stay where they were heard and the new lines follow them.
+TEST_F(AlignerTest, APartlyWrittenTranscriptCoversOnlyItsPartOfTheRecording) {
+    const Meeting whole = Speak(Compose({"--turns", "12", "--seed", "5"}), dir.path());
+    const auto firstPart = [&](double share) {
+        Meeting m = whole;
+        const size_t keep = size_t(share * double(whole.lines.size()));
+        m.lines.resize(keep);
+        m.onset.resize(keep);
+        return m;
+    };
+    const Meeting third = firstPart(0.35);
+    ExpectFewAndMarked(third, align::AlignRecording(third.recording, third.lines), 0);
+
+    const Meeting more = firstPart(0.5);
+    std::vector<align::LineAnchor> confirmed;
+    for (size_t k = third.lines.size() / 2; k < third.lines.size() && confirmed.size() < 2; k += 3)
+        if (!std::isnan(more.onset[k]))
+            confirmed.push_back({k, more.onset[k] + 0.12});
+    ASSERT_EQ(confirmed.size(), 2u);
+    const auto rows = align::AlignRecording(more.recording, more.lines, {},
+                                            language::kDefaultLanguage, confirmed);
+    ExpectFewAndMarked(more, rows, 0);
+    for (const align::LineAnchor& anchor : confirmed) {
+        EXPECT_DOUBLE_EQ(rows[anchor.line].seconds, anchor.seconds);
+        EXPECT_TRUE(rows[anchor.line].anchored);
+    }
+}
+
 TEST_F(AlignerTest, ARowHeardByAPersonIsKeptAsAnAnchor) {
     // A dull meeting that another sync would place well: the anchor must be
     // kept as heard (a little after the true onset, as a person marks it),

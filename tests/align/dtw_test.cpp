@@ -104,6 +104,28 @@ TEST(BoundedWarping, FindsTheTrueCorrespondenceAtEveryResolution) {
     }
 }
 
+// b only the first part of what a holds, as a transcript written part of the
+// way: with an open end its frames still find their true places at every
+// resolution, and the rest of a is passed at b's last frame.
+TEST(BoundedWarping, AnOpenEndLeavesTheRestAfterTheLastFrame) {
+    std::mt19937 rng(11);
+    const FeatureSeq whole = RandomWalk(3000, rng);
+    const Warped w = Warp(whole, rng);
+    const FeatureSeq b = Slice(whole, 0, 1000);
+    for (const size_t budget : {size_t(1) << 30, size_t(5000)}) {
+        SCOPED_TRACE(budget);
+        const WarpPath path = AlignSequences(w.a, b, 40, {}, budget, {}, true);
+        ExpectValidPath(path, w.a.frames(), b.frames());
+        std::vector<long> first(b.frames(), -1);
+        for (auto it = path.rbegin(); it != path.rend(); ++it)
+            first[it->second] = it->first;
+        size_t close = 0;
+        for (size_t j = 0; j < b.frames(); ++j)
+            close += std::abs(first[j] - w.truth[j]) <= 2;
+        EXPECT_GE(close, b.frames() * 98 / 100) << close << " frames placed right";
+    }
+}
+
 TEST(BoundedWarping, StopsWhenAsked) {
     std::mt19937 rng(3);
     const FeatureSeq a = RandomWalk(500, rng), b = RandomWalk(400, rng);
