@@ -2,8 +2,8 @@
 # Automatic synchronisation: accuracy on meetings spoken by festival (another
 # synthesiser than the aligner's), then time and peak memory for an hour of
 # recording, with and without walking the transcript in the office, then an
-# hour built like a real council session (see below), whole and as a partial
-# transcript.
+# hour built like a real council session (see below), whole and as partial
+# transcripts.
 #
 #   bash bench/align.sh [BUILD_DIR]
 #
@@ -35,9 +35,16 @@ real_session() {
   printf 'council session, %.0f min of 64 kbit/s mp3, |row - onset| by condition (a line can\n' \
     "$(soxi -D "$out/meeting.wav" | awk '{ print $1 / 60 }')"
   echo "have several; >1 s marked: how many of the lines more than 1 s off are marked for checking):"
-  "$driver" "$out/session.mp3" "$out/lines.tsv" | sed 's/^/  /'
-  echo "the same with a partial transcript, the first 40 % of its lines:"
-  "$driver" "$out/session.mp3" "$out/lines.tsv" --partial 0.4 | sed 's/^/  /'
+  # The onsets are times in meeting.wav; the mp3 starts later by its
+  # encoder's delay, which the player plays too.
+  "$driver" "$out/session.mp3" "$out/lines.tsv" --onsets-in "$out/meeting.wav" | sed 's/^/  /'
+  # A transcript written part of the way: the first 20, 40, 60 and 80 % of
+  # its lines against the whole recording.
+  for share in 0.2 0.4 0.6 0.8; do
+    echo "the same with a partial transcript, the first $(awk "BEGIN { print $share * 100 }") % of its lines:"
+    "$driver" "$out/session.mp3" "$out/lines.tsv" --partial "$share" --onsets-in "$out/meeting.wav" |
+      sed 's/^/  /'
+  done
 }
 if [ "${ONLY:-}" = real ]; then
   real_session

@@ -2,18 +2,23 @@
 // and prints the accuracy against the known onsets, the time taken and the
 // peak memory.
 //
-//   align_driver RECORDING LINES.tsv [LANGUAGE] [--partial FRACTION]
+//   align_driver RECORDING LINES.tsv [LANGUAGE] [--partial FRACTION] [--onsets-in SOUND]
 //   align_driver RECORDING --doc DOC
 //
 // LINES.tsv: "start<TAB>end<TAB>truth<TAB>text[<TAB>tags]" per display line;
 // truth is the onset in seconds, or "-" for a line that is never spoken; tags
 // (comma-separated) name the conditions the line was spoken in, and the
 // figures are printed for each tag apart too. --partial keeps only the first
-// FRACTION of the lines, as a transcript written part of the way. With --doc
+// FRACTION of the lines, as a transcript written part of the way. With
+// --onsets-in, the onsets are times in SOUND, the sound RECORDING was encoded
+// from: an encoder may put silence before it (an mp3 encoder's delay, which
+// the decoder keeps, so that the player plays it too), and the onsets are
+// moved by as much, measured by correlating the two. With --doc
 // the lines come from walking DOC in a headless office (its start is timed
 // apart).
 
 #include "align/Aligner.h"
+#include "align/Decode.h"
 #include "align/LineWalk.h"
 #include "platform/office/OfficeWordApplication.h"
 
@@ -30,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 
 using namespace verbalux::align;
 
@@ -59,13 +65,71 @@ void PrintFigures(const char* name, Figures f) {
     std::printf("\n");
 }
 
+// The first seconds of a recording as the aligner decodes it.
+std::vector<float> Opening(const QString& path, double seconds) {
+    std::vector<float> out;
+    const size_t wanted = size_t(seconds * kDecodeRate);
+    try {
+        DecodeRecording(
+            path,
+            [&](const float* samples, size_t count) {
+                if (out.size() < wanted)
+                    out.insert(out.end(), samples, samples + std::min(count, wanted - out.size()));
+            },
+            [&](double) { return out.size() < wanted; });
+    } catch (const Cancelled&) {
+    }
+    return out;
+}
+
+// How much later `recording` starts than `reference`, in seconds: the lag
+// within +-0.3 s that best correlates the loudest second of the reference's
+// first half minute.
+double EncoderDelay(const QString& recording, const QString& reference) {
+    const std::vector<float> a = Opening(reference, 30), b = Opening(recording, 31);
+    const size_t window = kDecodeRate, reach = size_t(0.3 * kDecodeRate);
+    if (a.size() < window + 2 * reach || b.size() < a.size())
+        return 0;
+    size_t from = reach;
+    double loudest = -1;
+    for (size_t s = reach; s + window + reach <= a.size(); s += window / 4) {
+        double e = 0;
+        for (size_t i = s; i < s + window; ++i)
+            e += double(a[i]) * a[i];
+        if (e > loudest) {
+            loudest = e;
+            from = s;
+        }
+    }
+    long best = 0;
+    double top = -1e300;
+    for (long lag = -long(reach); lag <= long(reach); ++lag) {
+        double c = 0;
+        for (size_t i = from; i < from + window; ++i)
+            c += double(a[i]) * b[size_t(long(i) + lag)];
+        if (c > top) {
+            top = c;
+            best = lag;
+        }
+    }
+    return double(best) / kDecodeRate;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const bool doc = argc == 4 && std::string(argv[2]) == "--doc";
     double partial = 1;
-    if (argc >= 5 && std::string(argv[argc - 2]) == "--partial") {
-        partial = std::atof(argv[argc - 1]);
+    QString onsetsIn;
+    while (argc >= 5 && std::string(argv[argc - 2]).rfind("--", 0) == 0 &&
+           std::string(argv[argc - 2]) != "--doc") {
+        const std::string option = argv[argc - 2];
+        if (option == "--partial")
+            partial = std::atof(argv[argc - 1]);
+        else if (option == "--onsets-in")
+            onsetsIn = QString::fromLocal8Bit(argv[argc - 1]);
+        else
+            break;
         argc -= 2;
     }
     if (argc != 3 && argc != 4) {
@@ -111,6 +175,12 @@ int main(int argc, char** argv) {
             tags.push_back(fields.size() > 4 && fields[4] != QLatin1String("-")
                                ? fields[4].split(QLatin1Char(','))
                                : QStringList());
+        }
+        if (!onsetsIn.isEmpty()) {
+            const double delay = EncoderDelay(QString::fromLocal8Bit(argv[1]), onsetsIn);
+            std::printf("onsets moved by the recording's encoder delay, %.0f ms\n", 1000 * delay);
+            for (double& t : truth)
+                t += delay;
         }
         const size_t keep = size_t(std::ceil(partial * double(lines.size())));
         lines.resize(std::min(lines.size(), keep));
