@@ -45,6 +45,11 @@ real_session() {
     "$driver" "$out/session.mp3" "$out/lines.tsv" --partial "$share" --onsets-in "$out/meeting.wav" |
       sed 's/^/  /'
   done
+  # The way on from a transcript written most of the way: a row a person made
+  # or confirmed near where the text stops, kept when it runs again.
+  echo "the first 80 % again, with the row of a line 60 lines before its end kept where it was heard:"
+  "$driver" "$out/session.mp3" "$out/lines.tsv" --partial 0.8 --onsets-in "$out/meeting.wav" \
+    --kept 60 | sed 's/^/  /'
 }
 if [ "${ONLY:-}" = real ]; then
   real_session

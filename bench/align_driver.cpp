@@ -3,6 +3,7 @@
 // peak memory.
 //
 //   align_driver RECORDING LINES.tsv [LANGUAGE] [--partial FRACTION] [--onsets-in SOUND]
+//                [--kept N]
 //   align_driver RECORDING --doc DOC
 //
 // LINES.tsv: "start<TAB>end<TAB>truth<TAB>text[<TAB>tags]" per display line;
@@ -13,7 +14,9 @@
 // --onsets-in, the onsets are times in SOUND, the sound RECORDING was encoded
 // from: an encoder may put silence before it (an mp3 encoder's delay, which
 // the decoder keeps, so that the player plays it too), and the onsets are
-// moved by as much, measured by correlating the two. With --doc
+// moved by as much, measured by correlating the two. --kept keeps the row of
+// the spoken line N lines before the text's end where a person heard it, as a
+// later run after such a row was made or confirmed. With --doc
 // the lines come from walking DOC in a headless office (its start is timed
 // apart).
 
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
     const bool doc = argc == 4 && std::string(argv[2]) == "--doc";
     double partial = 1;
     QString onsetsIn;
+    long keptBack = -1;
     while (argc >= 5 && std::string(argv[argc - 2]).rfind("--", 0) == 0 &&
            std::string(argv[argc - 2]) != "--doc") {
         const std::string option = argv[argc - 2];
@@ -128,6 +132,8 @@ int main(int argc, char** argv) {
             partial = std::atof(argv[argc - 1]);
         else if (option == "--onsets-in")
             onsetsIn = QString::fromLocal8Bit(argv[argc - 1]);
+        else if (option == "--kept")
+            keptBack = std::atol(argv[argc - 1]);
         else
             break;
         argc -= 2;
@@ -188,12 +194,22 @@ int main(int argc, char** argv) {
         tags.resize(lines.size());
     }
     tags.resize(lines.size());
+    // A row kept by a person: the spoken line N lines before the text's end,
+    // where it is heard (a little after its onset).
+    std::vector<LineAnchor> kept;
+    for (long k = long(lines.size()) - 1 - keptBack; keptBack >= 0 && k >= 0; --k)
+        if (!std::isnan(truth[size_t(k)])) {
+            kept.push_back({size_t(k), truth[size_t(k)] + 0.12});
+            std::printf("row of line %ld kept at %.2f s\n", k, kept.back().seconds);
+            break;
+        }
     t0 = std::chrono::steady_clock::now();
     std::vector<LinePlacement> rows;
     try {
         rows = AlignRecording(QString::fromLocal8Bit(argv[1]), lines, {},
                               argc == 4 && !doc ? QString::fromLocal8Bit(argv[3])
-                                                : verbalux::language::kDefaultLanguage);
+                                                : verbalux::language::kDefaultLanguage,
+                              kept);
     } catch (const AlignError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
