@@ -51,8 +51,8 @@ inline constexpr double kDistanceCap = 50.0;
 // Cost of passing one frame of a at a gap, as a share of the median distance
 // between unrelated frames.
 inline constexpr double kGapShare = 0.5;
-// With an open end, passing a frame of a at b's last frame costs this share
-// of that distance plus kStepPenalty, whatever the frame: the sound after the
+// With an open end, passing a frame of a at b's last frame costs at most this
+// share of that distance plus kStepPenalty, whatever the frame: the sound after the
 // text (a meeting that goes on past the transcript written so far) is left
 // there, below what stretching the last lines over it would cost. Ending
 // early instead would squeeze the text's last lines (an across step a frame)
