@@ -31,10 +31,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -64,11 +66,16 @@ double msSince(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// Waits as the bar's own event loop does: asleep until an event comes. A
+// loop that polls keeps a processor busy that the office, on a machine of two,
+// would otherwise have, and slows the very steps it measures.
 void waitFor(const std::function<bool()>& pred) {
     QElapsedTimer t;
     t.start();
+    QTimer deadline; // wakes the loop now and then to give up after 10 s
+    deadline.start(100);
     while (!pred() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // CPU time used so far (user + system, ms): this process with every thread
@@ -278,10 +285,9 @@ struct Bar {
         return ms;
     }
     static void settle(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 };
 
