@@ -19,3 +19,21 @@ find_windows() {
   rm -f "$err"
   [ -z "$out" ] || printf '%s\n' "$out"
 }
+
+# wait_window VAR TRIES [xdotool search options...] PATTERN: waits at most
+# TRIES tenths of a second for such a window and puts the first one's id in
+# the variable VAR (empty when none came). A script that defines
+# still_waiting has it called between tries (to stop early, say, when the
+# program it waits for has ended).
+wait_window() {
+  local -n found=$1
+  local tries=$2
+  shift 2
+  found=
+  for _ in $(seq "$tries"); do
+    found=$(find_windows "$@" | head -1)
+    [ -n "$found" ] && return 0
+    if declare -F still_waiting >/dev/null; then still_waiting; fi
+    sleep 0.1
+  done
+}

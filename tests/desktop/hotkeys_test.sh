@@ -36,12 +36,7 @@ for _ in $(seq 150); do
 done
 [ -n "$bar" ] || fail "the bar did not appear"
 source "$(dirname "${BASH_SOURCE[0]}")/find_windows.sh"
-term=""
-for _ in $(seq 300); do
-  term=$(find_windows --name '^other-program$' | head -1)
-  [ -n "$term" ] && break
-  sleep 0.1
-done
+wait_window term 300 --name '^other-program$'
 [ -n "$term" ] || fail "the other program's window did not appear"
 xdotool windowactivate --sync "$term" 2>/dev/null
 

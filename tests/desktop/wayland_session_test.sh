@@ -68,31 +68,20 @@ done
 # The session as a Wayland desktop presents it; no platform chosen.
 export WAYLAND_DISPLAY=wayland-test XDG_SESSION_TYPE=wayland DISPLAY=$display
 source "$(dirname "${BASH_SOURCE[0]}")/find_windows.sh"
-# Waits (at most TRIES tenths of a second) for a visible window named like
-# PATTERN and puts its id in the variable VAR; stops at once if the bar ends.
-#   wait_window VAR PATTERN TRIES
-wait_window() {
-  local -n found=$1
-  found=
-  for _ in $(seq "$3"); do
-    found=$(find_windows --onlyvisible --name "$2" | head -1)
-    [ -n "$found" ] && return 0
-    kill -0 "$bar" 2>/dev/null || fail "the bar ended"
-    sleep 0.1
-  done
-}
+# The windows are waited for only while the bar runs.
+still_waiting() { kill -0 "$bar" 2>/dev/null || fail "the bar ended"; }
 unset QT_QPA_PLATFORM GDK_BACKEND
 "$exe" "$work/demo/seduta.mp3" >"$work/bar.log" 2>&1 &
 bar=$!
 pids+=("$bar")
-wait_window window '^Verbalux$' 300
+wait_window window 300 --onlyvisible --name '^Verbalux$'
 [ -n "$window" ] || fail "the bar has no X11 window on $display"
 xprop -id "$window" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK ||
   fail "the bar's X11 window is not a dock: $(xprop -id "$window" _NET_WM_WINDOW_TYPE)"
 echo "bar: X11 window $window on $display"
 
 # Writer, with the demo's transcript, is an X11 window of the same display.
-wait_window writer 'seduta\.doc' 600
+wait_window writer 600 --onlyvisible --name 'seduta\.doc'
 [ -n "$writer" ] || fail "Writer has no X11 window on $display: $(xwininfo -root -tree | grep -c '"')"
 echo "Writer: X11 window $writer \"$(xdotool getwindowname "$writer")\""
 # The office was told to stay on X11 whatever toolkit it picks.
