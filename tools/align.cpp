@@ -217,6 +217,7 @@ int RunAlign(const QStringList& args) {
             languageLine = describe(choice, read.marked);
 #endif
         }
+        anchors = align::KeptAnchors(before, lines, video);
         rows = align::AlignRecording(
             *recording, lines,
             [&](align::AlignStage stage, double f) {
@@ -226,7 +227,7 @@ int RunAlign(const QStringList& args) {
                            percent(f));
                 return true;
             },
-            choice.language, anchors = align::KeptAnchors(before, lines, video));
+            choice.language, anchors);
     } catch (const std::exception& e) {
         meter.done();
         return fail(QString::fromUtf8(e.what()));
