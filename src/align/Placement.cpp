@@ -40,6 +40,13 @@ double Onset(const std::vector<uint32_t>& firstRow, size_t start, size_t end, do
     return std::max<double>(firstRow[start], median);
 }
 
+// The recording frame after the one where the text's last frame begins: what
+// the path passes there (with an open end, the rest of a meeting the text
+// does not cover yet) is not the last line's.
+size_t TextEndRow(const Columns& c) {
+    return c.firstRow.empty() ? 0 : size_t(c.firstRow.back()) + 1;
+}
+
 // Per line: the mean local distance over its columns, and how many recording
 // frames it took per synthetic frame.
 struct LineStats {
@@ -87,10 +94,6 @@ std::vector<double> LineCosts(const Matching& m, const Columns& c, size_t first,
 }
 
 } // namespace
-
-size_t TextEndRow(const Columns& c) {
-    return c.firstRow.empty() ? 0 : size_t(c.firstRow.back()) + 1;
-}
 
 void Columns::fill(const Matching& m, const WarpPath& path, size_t from, size_t to, size_t a0) {
     std::fill(cost.begin() + long(from), cost.begin() + long(to), 0.0);

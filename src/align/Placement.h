@@ -46,11 +46,6 @@ struct Columns {
     std::vector<uint8_t> squeezed;
 };
 
-// The recording frame after the text's last frame begins: what the path
-// passes there (with an open end, the rest of a meeting the text does not
-// cover yet) is not the last line's.
-size_t TextEndRow(const Columns& columns);
-
 // The usual match and pace of the lines over the whole recording: a stretch
 // aligned again is judged against them.
 struct Judgement {
