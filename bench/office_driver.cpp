@@ -203,8 +203,8 @@ std::vector<double> syncSteps(OfficeWordApplication& word, Counter& events, int 
     return stepMs;
 }
 
-// The saved rows highlighted again as the bar does it (select, range,
-// highlight, text; the view brought up to date once the handler is over).
+// The saved rows highlighted again as the bar does it (each selected, then
+// all highlighted; the view brought up to date once the handler is over).
 double rehighlight(OfficeWordApplication& word, const std::vector<WordRange>& saved,
                    int* undoSteps) {
     const auto undo =
@@ -213,13 +213,15 @@ double rehighlight(OfficeWordApplication& word, const std::vector<WordRange>& sa
     undo->clear();
     QElapsedTimer t;
     t.start();
+    // As the bar loads saved rows: each selected in turn, all highlighted in
+    // one batch.
+    std::vector<WordRange> spans;
     for (const WordRange& r : saved) {
         word.setSelectionStart(r.start);
         word.setSelectionEnd(r.end);
-        const WordRange span = word.selectionRange();
-        word.setHighlightColorIndex(span, 7);
-        (void)word.rangeText(span);
+        spans.push_back(word.selectionRange());
     }
+    word.setHighlightColorIndexes(spans, 7);
     // The next call into the office: what was held goes in first.
     (void)word.highlightColorIndex(saved.front());
     const double ms = msSince(t);
@@ -417,9 +419,9 @@ int main(int argc, char** argv) {
     const double byOffsetsMs = msSince(t);
     std::printf("open the transcript in a running office       median %.0f ms\n", median(openMs));
     printPercentiles("sync step (Shift+End, read, highlight, Down, Home)", stepMs);
-    std::printf("highlight %d ranges by offsets alone           %.0f ms\n", rows, byOffsetsMs);
+    std::printf("highlight %d ranges one call each (no batch)   %.0f ms\n", rows, byOffsetsMs);
     std::printf("re-highlight %d saved rows                     %.0f ms  (%.2f ms per row; %d undo "
-                "steps kept)  %.2f x by offsets alone\n",
+                "steps kept)  %.2f x one call each\n",
                 rows, median(rehighlightMs), median(rehighlightMs) / rows, undoSteps,
                 median(rehighlightMs) / byOffsetsMs);
     word->unsubscribe();

@@ -196,11 +196,16 @@ void TfrmMain::btnCaricaRigheClick() {
     }
     raise();
     const QList<SyncRecord> rows = syncRows_.records();
+    // Each row selected in turn, as the word processor takes it; highlighted
+    // all at once, each its own undo step.
+    std::vector<WordRange> spans;
+    spans.reserve(rows.size());
     for (const SyncRecord& row : rows) {
         WordApp->setSelectionStart(static_cast<int32_t>(row.start));
         WordApp->setSelectionEnd(static_cast<int32_t>(row.end));
-        WordApp->setHighlightColorIndex(WordApp->selectionRange(), 7);
+        spans.push_back(WordApp->selectionRange());
     }
+    WordApp->setHighlightColorIndexes(spans, 7);
     if (WS.CursorIndicatorOn)
         WS.CursorIndicatorActive = true;
     WordApp->bringToFront(WS.WordWindow);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace verbalux {
 
@@ -112,6 +113,11 @@ public:
 
     // HighlightColorIndex := index (7 yellow), one undoable edit.
     virtual void setHighlightColorIndex(const WordRange& range, int index) = 0;
+    // The same for many ranges, each its own undoable edit, in order.
+    virtual void setHighlightColorIndexes(const std::vector<WordRange>& ranges, int index) {
+        for (const WordRange& range : ranges)
+            setHighlightColorIndex(range, index);
+    }
     virtual QString rangeText(const WordRange& range) = 0;
     // The language tag most of the main text is marked with ("it-IT"), as the
     // word processor keeps one per run of characters; often only the default

@@ -36,9 +36,34 @@ void setHighlight(DocumentView& view, const WordRange& range, int index) {
         view.undoManager->enterUndoContext(ascii("Evidenziazione"));
     for (const auto& [from, to] : pieces)
         span(view, {from, to})
-            ->setPropertyValue(ascii("CharBackColor"), css::uno::Any(kHighlightColours[index]));
+            ->setPropertyValue(ascii("CharBackColor"), css::uno::Any(highlightColour(index)));
     if (several)
         view.undoManager->leaveUndoContext();
+}
+
+int32_t highlightColour(int index) {
+    return kHighlightColours[index];
+}
+
+css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
+highlightJobSpans(const DocumentView& view, const std::vector<WordRange>& ranges) {
+    css::uno::Sequence<css::uno::Sequence<css::uno::Any>> spans(
+        static_cast<sal_Int32>(ranges.size()));
+    auto* span = spans.getArray();
+    for (const WordRange& range : ranges) {
+        const auto pieces = view.index.pieces(range.start, range.end);
+        span->realloc(static_cast<sal_Int32>(4 * pieces.size()));
+        auto* value = span->getArray();
+        for (const auto& [from, to] : pieces) {
+            const TextIndex::Located at = view.index.locate(from, to);
+            *value++ <<= at.text;
+            *value++ <<= at.anchor;
+            *value++ <<= sal_Int32(at.skip);
+            *value++ <<= sal_Int32(at.length);
+        }
+        ++span;
+    }
+    return spans;
 }
 
 int highlightIndex(DocumentView& view, const WordRange& range) {

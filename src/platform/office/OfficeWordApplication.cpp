@@ -3,6 +3,7 @@
 
 #include "platform/office/CallWatchdog.h"
 #include "platform/office/DocumentType.h"
+#include "platform/office/InsideOffice.h"
 #include "platform/office/OfficeCaretBox.h"
 #include "platform/office/OfficeHighlight.h"
 #include "platform/office/OfficeKeys.h"
@@ -66,6 +67,10 @@ struct OfficeWordApplication::Impl {
 
     WindowTitle title;
     bool visible = false;
+
+    // Loaded into the office at the first batch, once per link.
+    InsideOffice inside;
+    bool insideTried = false;
 
     bool setterReportPending = false;
     bool flushPosted = false;
@@ -376,6 +381,33 @@ void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int i
     guarded("highlight", [&] {
         d->selection.lockView();
         setHighlight(d->view, range, index);
+    });
+}
+
+void OfficeWordApplication::setHighlightColorIndexes(const std::vector<WordRange>& ranges,
+                                                     int index) {
+    if (!isHighlightIndex(index))
+        throw WordError("no such highlight colour index: " + std::to_string(index));
+    const auto call = d->requireDocument();
+    if (!d->insideTried && d->options.insideOffice) {
+        d->insideTried = true;
+        guarded("highlight", [&] { d->inside.load(d->link.context, InsideLibrary()); });
+    }
+    // Batches short enough for the call's time bound on a slow machine.
+    constexpr size_t kBatch = 500;
+    guarded("highlight", [&] {
+        d->selection.lockView();
+        if (!d->inside.loaded()) {
+            for (const WordRange& range : ranges)
+                setHighlight(d->view, range, index);
+            return;
+        }
+        for (size_t from = 0; from < ranges.size(); from += kBatch) {
+            const std::vector<WordRange> batch(
+                ranges.begin() + from, ranges.begin() + std::min(ranges.size(), from + kBatch));
+            d->inside.highlight(d->link.model, highlightJobSpans(d->view, batch),
+                                highlightColour(index));
+        }
     });
 }
 

@@ -28,6 +28,9 @@ struct OfficeOptions {
     // Where the office comes from and goes back to between links (an office
     // kept running); none: each link starts its own and ends it.
     std::shared_ptr<WarmOffice> warm;
+    // Lets the office highlight a batch of rows in its own process, when its
+    // code for that is found; else (or false) the link makes every call.
+    bool insideOffice = true;
 };
 
 namespace office {
@@ -65,6 +68,7 @@ public:
     bool selectionInMainStory() override;
 
     void setHighlightColorIndex(const WordRange& range, int index) override;
+    void setHighlightColorIndexes(const std::vector<WordRange>& ranges, int index) override;
     QString rangeText(const WordRange& range) override;
     QString textLanguage() override;
     WordRect rangeScreenRect(const WordRange& range) override;

@@ -235,29 +235,30 @@ void TextIndex::moveRight(const Reference<css::text::XTextCursor>& cursor, int32
     }
 }
 
-Reference<css::text::XTextCursor> TextIndex::cursor(int32_t start, int32_t end) {
+TextIndex::Located TextIndex::locate(int32_t start, int32_t end) const {
     start = std::clamp(start, 0, length());
     const Run& run = runs_[runAt(start)];
     start = std::min(start, run.end);
     end = std::clamp(end, start, run.end);
     const Segment& seg = segments_[segmentAt(start)];
-    auto c = run.text->createTextCursorByRange(seg.anchor);
-    moveRight(c, moves(seg.offset, start), false);
-    moveRight(c, moves(start, end), true);
+    return {run.text, seg.anchor, moves(seg.offset, start), moves(start, end), run.inBody};
+}
+
+Reference<css::text::XTextCursor> TextIndex::cursor(int32_t start, int32_t end) {
+    const Located at = locate(start, end);
+    auto c = at.text->createTextCursorByRange(at.anchor);
+    moveRight(c, at.skip, false);
+    moveRight(c, at.length, true);
     return c;
 }
 
 bool TextIndex::place(const Reference<css::text::XTextCursor>& c, int32_t start, int32_t end) {
-    start = std::clamp(start, 0, length());
-    const Run& run = runs_[runAt(start)];
-    if (!run.inBody)
+    const Located at = locate(start, end);
+    if (!at.inBody)
         return false;
-    start = std::min(start, run.end);
-    end = std::clamp(end, start, run.end);
-    const Segment& seg = segments_[segmentAt(start)];
-    c->gotoRange(seg.anchor, false);
-    moveRight(c, moves(seg.offset, start), false);
-    moveRight(c, moves(start, end), true);
+    c->gotoRange(at.anchor, false);
+    moveRight(c, at.skip, false);
+    moveRight(c, at.length, true);
     return true;
 }
 

@@ -41,8 +41,19 @@ public:
     const QString& text() const { return whole_; }
     int32_t length() const { return static_cast<int32_t>(whole_.size()); }
 
-    // A text cursor over [start, end] (offsets clamped to the text, the end
-    // to the run holding the start: a cell, or the body between tables).
+    // Where [start, end] lies, as a cursor reaches it: in which text, from
+    // which anchor, after how many moves and over how many (offsets clamped
+    // to the text, the end to the run holding the start: a cell, or the body
+    // between tables).
+    struct Located {
+        Reference<css::text::XText> text;
+        Reference<css::text::XTextRange> anchor;
+        int32_t skip = 0;
+        int32_t length = 0;
+        bool inBody = true;
+    };
+    Located locate(int32_t start, int32_t end) const;
+    // A text cursor over [start, end], clamped as by locate().
     Reference<css::text::XTextCursor> cursor(int32_t start, int32_t end);
     // Puts a cursor of the body over [start, end]; false when start lies in a
     // table cell (use cursor()).
