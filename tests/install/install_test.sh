@@ -18,6 +18,7 @@ need() {
 }
 need bin/verbalux
 need bin/verbalux-files
+need lib/verbalux/libverbalux-office-inside.so
 need share/applications/org.verbalux.Verbalux.desktop
 need share/icons/hicolor/scalable/apps/org.verbalux.Verbalux.svg
 need share/metainfo/org.verbalux.Verbalux.metainfo.xml

@@ -29,6 +29,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$work/files"
 cat >"$work/wanted" <<'LIST'
 ./usr/bin/verbalux
 ./usr/bin/verbalux-files
+./usr/lib/verbalux/libverbalux-office-inside.so
 ./usr/share/applications/org.verbalux.Verbalux.desktop
 ./usr/share/icons/hicolor/scalable/apps/org.verbalux.Verbalux.svg
 ./usr/share/man/man1/verbalux-files.1
@@ -54,10 +55,12 @@ done
 apt-get install -s "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get refuses the package"; }
 grep -q '^Inst verbalux ' "$work/apt.log" || { cat "$work/apt.log"; fail "apt-get would not install verbalux"; }
 
-# Unpacked into a root of its own, the programs find nothing of the build tree.
+# Unpacked into a root of its own, the programs (and the code the office
+# loads for the bar) find nothing of the build tree.
 root=$work/root
 dpkg -x "$deb" "$root"
-for exe in "$root/usr/bin/verbalux" "$root/usr/bin/verbalux-files"; do
+for exe in "$root/usr/bin/verbalux" "$root/usr/bin/verbalux-files" \
+  "$root/usr/lib/verbalux/libverbalux-office-inside.so"; do
   if readelf -d "$exe" | grep -E 'R(UN)?PATH' | grep -q "$build"; then
     fail "$exe looks for libraries in the build tree"
   fi

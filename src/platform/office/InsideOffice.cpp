@@ -24,10 +24,13 @@ css::beans::NamedValue named(const char* name, const css::uno::Any& value) {
 } // namespace
 
 QString InsideLibrary() {
-    for (const char* path : {VERBALUX_INSIDE_BUILT, VERBALUX_INSIDE_INSTALLED})
-        if (QFileInfo(QString::fromUtf8(path)).isFile())
-            return QString::fromUtf8(path);
-    return {};
+    const QString built = QString::fromUtf8(VERBALUX_INSIDE_BUILT);
+    if (QFileInfo(built).isFile())
+        return built;
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    const QFileInfo installed(program.canonicalFilePath().section(QLatin1Char('/'), 0, -2) +
+                              QLatin1Char('/') + QString::fromUtf8(VERBALUX_INSIDE_INSTALLED));
+    return installed.isFile() ? installed.absoluteFilePath() : QString();
 }
 
 bool InsideOffice::load(const Reference<css::uno::XComponentContext>& office,

@@ -15,8 +15,8 @@ namespace verbalux::office {
 
 struct DocumentView;
 
-// The library the office loads; empty when neither the build's nor the
-// installed one is there.
+// The library the office loads: the build's, else the one installed beside
+// the program; empty when neither is there.
 QString InsideLibrary();
 
 class InsideOffice {
