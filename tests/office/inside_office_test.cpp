@@ -1,7 +1,8 @@
-// Highlighting many rows at once, with the real office: through the office's
-// own batch (its code loaded into its process) and call by call, the same
-// characters turn yellow, each row is one undo step, and a row over several
-// table cells is one step all the same.
+// The office's own jobs (its code loaded into its process) against the link
+// calling it step by step, with the real office: highlighting many rows at
+// once, the same characters turn yellow, each row is one undo step, and a row
+// over several table cells is one step all the same; walking the text line
+// by line, every selection reads the same.
 
 #include "OfficeTestSupport.h"
 #include "platform/office/InsideOffice.h"
@@ -124,6 +125,50 @@ TEST_F(InsideOfficeTest, TheOfficesBatchHighlightsWhatOneCallEachDoes) {
     }
     ASSERT_EQ(colours.size(), 2u);
     EXPECT_EQ(colours[0], colours[1]);
+}
+
+TEST_F(InsideOfficeTest, EverySelectionOfALineByLineWalkReadsTheSame) {
+    struct Seen {
+        WordRange range;
+        QString text;
+        bool main = true;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<std::vector<Seen>> walks;
+    int32_t length = 0;
+    for (const bool inside : {true, false}) {
+        auto word = open(inside);
+        length = static_cast<int32_t>(word->rangeText({0, 1 << 20}).size());
+        EventRecorder events;
+        word->subscribe(&events);
+        const auto key = [&](void (WordApplication::*press)()) {
+            const int before = events.selections();
+            (word.get()->*press)();
+            ASSERT_TRUE(pumpUntil([&] { return events.selections() > before; }));
+        };
+        std::vector<Seen> walk;
+        for (int i = 0; i < 400; ++i) {
+            key(&WordApplication::selectToLineEnd);
+            walk.push_back(
+                {word->selectionRange(), word->selectionText(), word->selectionInMainStory()});
+            if (walk.size() > 1 && walk.back() == walk[walk.size() - 2])
+                break;
+            key(&WordApplication::goToNextLine);
+            key(&WordApplication::goToLineStart);
+        }
+        word->unsubscribe();
+        word->quit();
+        walks.push_back(walk);
+    }
+    ASSERT_EQ(walks.size(), 2u);
+    ASSERT_EQ(walks[0].back().range.end, length) << "the walk ends at the last line";
+    ASSERT_EQ(walks[0].size(), walks[1].size());
+    for (size_t i = 0; i < walks[0].size(); ++i) {
+        EXPECT_EQ(walks[0][i].range, walks[1][i].range)
+            << i << " " << walks[1][i].text.toStdString();
+        EXPECT_EQ(walks[0][i].text, walks[1][i].text) << i;
+        EXPECT_EQ(walks[0][i].main, walks[1][i].main) << i;
+    }
 }
 
 // Where the office cannot load the code, the link goes on call by call.

@@ -16,6 +16,7 @@ namespace verbalux::office {
 namespace {
 
 constexpr char kHighlightJob[] = "org.verbalux.office.HighlightJob";
+constexpr char kSelectionJob[] = "org.verbalux.office.SelectionJob";
 
 css::beans::NamedValue named(const char* name, const css::uno::Any& value) {
     return css::beans::NamedValue(ascii(name), value);
@@ -36,6 +37,7 @@ QString InsideLibrary() {
 bool InsideOffice::load(const Reference<css::uno::XComponentContext>& office,
                         const QString& library) {
     highlightJob_.clear();
+    selectionJob_.clear();
     if (library.isEmpty() || !office.is())
         return false;
     try {
@@ -43,11 +45,17 @@ bool InsideOffice::load(const Reference<css::uno::XComponentContext>& office,
         const Reference<css::loader::XImplementationLoader> loader(
             services->createInstanceWithContext(ascii("com.sun.star.loader.SharedLibrary"), office),
             UNO_QUERY_THROW);
-        const Reference<css::lang::XSingleComponentFactory> factory(
-            loader->activate(ascii(kHighlightJob), {},
-                             toOUString(QUrl::fromLocalFile(library).toString()), {}),
-            UNO_QUERY_THROW);
-        highlightJob_.set(factory->createInstanceWithContext(office), UNO_QUERY_THROW);
+        const rtl::OUString url = toOUString(QUrl::fromLocalFile(library).toString());
+        const auto job = [&](const char* name) {
+            const Reference<css::lang::XSingleComponentFactory> factory(
+                loader->activate(ascii(name), {}, url, {}), UNO_QUERY_THROW);
+            return Reference<css::task::XJob>(factory->createInstanceWithContext(office),
+                                              UNO_QUERY_THROW);
+        };
+        const auto highlight = job(kHighlightJob);
+        const auto selection = job(kSelectionJob);
+        highlightJob_ = highlight;
+        selectionJob_ = selection;
         return true;
     } catch (const css::uno::Exception& e) {
         std::fprintf(stderr, "verbalux: the office did not load %s (%s): calling it step by step\n",
@@ -65,6 +73,37 @@ void InsideOffice::highlight(const Reference<css::uno::XInterface>& document,
         named("Spans", css::uno::Any(spans)),
     };
     highlightJob_->execute(css::uno::Sequence<css::beans::NamedValue>(arguments, 3));
+}
+
+InsideOffice::Selection InsideOffice::findSelection(
+    const Reference<css::text::XTextViewCursor>& view, const Reference<css::text::XText>& body,
+    const std::vector<Reference<css::text::XTextRange>>& anchors, bool cells) {
+    const css::beans::NamedValue arguments[] = {
+        named("View", css::uno::Any(view)),
+        named("Body", css::uno::Any(body)),
+        named("Anchors", css::uno::Any(css::uno::Sequence<Reference<css::text::XTextRange>>(
+                             anchors.data(), static_cast<sal_Int32>(anchors.size())))),
+        named("Cells", css::uno::Any(cells)),
+    };
+    css::uno::Sequence<css::uno::Any> r;
+    selectionJob_->execute(css::uno::Sequence<css::beans::NamedValue>(arguments, 4)) >>= r;
+    Selection out;
+    sal_Int32 where = Selection::Elsewhere, anchor = -1, length = 0;
+    rtl::OUString table, cell;
+    if (r.getLength() != 7 || !(r[0] >>= where) || !(r[1] >>= anchor) || !(r[2] >>= length) ||
+        !(r[3] >>= table) || !(r[4] >>= cell) || !(r[5] >>= out.selected) ||
+        !(r[6] >>= out.collapsed))
+        return out;
+    if (where == Selection::InBody && anchor >= 0) {
+        out.where = Selection::InBody;
+        out.anchor = static_cast<size_t>(anchor);
+    } else if (where == Selection::InCell) {
+        out.where = Selection::InCell;
+    }
+    out.length = length;
+    out.table = toQString(table);
+    out.cell = toQString(cell);
+    return out;
 }
 
 } // namespace verbalux::office

@@ -22,33 +22,68 @@ int32_t offsetOf(TextIndex& index, const Reference<css::text::XTextRange>& posit
 }
 
 OfficeSelection::OfficeSelection(const OfficeLink& link, DocumentView& view, EventGate& gate,
-                                 std::function<void()> requestFlush)
-    : link_(link), view_(view), gate_(gate), requestFlush_(std::move(requestFlush)) {}
+                                 InsideOffice& inside, std::function<void()> requestFlush)
+    : link_(link), view_(view), gate_(gate), inside_(inside),
+      requestFlush_(std::move(requestFlush)) {}
 
 const OfficeSelection::Known& OfficeSelection::read() {
     if (known_.pending || (known_.valid && !gate_.selectionMoved))
         return known_;
     gate_.selectionMoved = false;
     unlockView();
+    if (!readInOneCall())
+        readCallByCall();
+    known_.valid = true;
+    return known_;
+}
+
+// Through the office's own job: one call while the selection stays in the
+// main text near where it was.
+bool OfficeSelection::readInOneCall() {
+    auto& index = view_.index;
+    if (!inside_.loaded() || !index.isBuilt())
+        return false;
+    // Three anchors reach a few thousand characters on from the last place.
+    const auto anchors = index.anchorsFromLast(3);
+    if (anchors.empty())
+        return false;
+    const InsideOffice::Selection found =
+        inside_.findSelection(view_.viewCursor, view_.text, anchors, index.hasCells());
+    int32_t start = -1;
+    if (found.where == InsideOffice::Selection::InBody)
+        start = index.offsetFromLast(found.anchor, anchors.size(), found.length);
+    else if (found.where == InsideOffice::Selection::InCell)
+        start = index.offsetInCell(found.table, found.cell, found.length);
+    if (start < 0)
+        return false;
+    known_.mainStory = true;
+    known_.story.clear();
+    takeSelected(start, found.selected, [&] { return found.collapsed; });
+    return true;
+}
+
+void OfficeSelection::readCallByCall() {
     const auto& viewCursor = view_.viewCursor;
     const auto startPosition = viewCursor->getStart();
     const int32_t start = offsetOf(view_.index, startPosition, &known_.mainStory);
     known_.story = known_.mainStory ? Reference<css::text::XText>() : startPosition->getText();
-    const rtl::OUString selected = viewCursor->getString();
+    takeSelected(start, viewCursor->getString(), [&] { return bool(viewCursor->isCollapsed()); });
+}
+
+void OfficeSelection::takeSelected(int32_t start, const rtl::OUString& selected,
+                                   const std::function<bool()>& collapsed) {
     known_.range = {start, start + selected.getLength()};
     known_.text = toQString(selected);
-    if (selected.isEmpty() && known_.mainStory && !viewCursor->isCollapsed()) {
+    if (selected.isEmpty() && known_.mainStory && !collapsed()) {
         // The view cursor spells nothing for a selection inside a table
         // cell: the main text is read from its ends.
         bool endInMainStory = false;
-        const int32_t end = offsetOf(view_.index, viewCursor->getEnd(), &endInMainStory);
+        const int32_t end = offsetOf(view_.index, view_.viewCursor->getEnd(), &endInMainStory);
         if (endInMainStory && end > start) {
             known_.range.end = end;
             known_.text = view_.index.text().mid(start, end - start);
         }
     }
-    known_.valid = true;
-    return known_;
 }
 
 QString OfficeSelection::text() {

@@ -5,6 +5,7 @@
 // that selects and highlights many spans costs no view updates; so do the
 // edits it makes (the view is locked until then).
 
+#include "platform/office/InsideOffice.h"
 #include "platform/office/OfficeLink.h"
 #include "platform/office/OfficeListeners.h"
 #include "platform/office/OfficeView.h"
@@ -40,9 +41,10 @@ public:
         QString text;
     };
 
-    // `requestFlush` asks for flush() after the running handler.
+    // `requestFlush` asks for flush() after the running handler; the
+    // selection is read through `inside` where the office has loaded it.
     OfficeSelection(const OfficeLink& link, DocumentView& view, EventGate& gate,
-                    std::function<void()> requestFlush);
+                    InsideOffice& inside, std::function<void()> requestFlush);
 
     const Known& read();
     // The selected text; for an insertion point, as Word reads it, the
@@ -78,9 +80,16 @@ public:
     }
 
 private:
+    bool readInOneCall();
+    void readCallByCall();
+    // The selection from `start`, spelling `selected`.
+    void takeSelected(int32_t start, const rtl::OUString& selected,
+                      const std::function<bool()>& collapsed);
+
     const OfficeLink& link_;
     DocumentView& view_;
     EventGate& gate_;
+    InsideOffice& inside_;
     std::function<void()> requestFlush_;
     Known known_;
     bool controllersLocked_ = false;

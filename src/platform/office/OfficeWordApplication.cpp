@@ -60,17 +60,16 @@ struct OfficeWordApplication::Impl {
     HandlerRelay handlers;
 
     DocumentView view;
-    OfficeSelection selection{link, view, *gate, [this] { postFlush(); }};
+    // The office's own jobs, loaded at the first open, once per link.
+    InsideOffice inside;
+    bool insideTried = false;
+    OfficeSelection selection{link, view, *gate, inside, [this] { postFlush(); }};
     CaretBox caretBox{link, view, selection};
     // Registered on opening, removed before closing and quitting.
     DocumentListeners listeners;
 
     WindowTitle title;
     bool visible = false;
-
-    // Loaded into the office at the first batch, once per link.
-    InsideOffice inside;
-    bool insideTried = false;
 
     bool setterReportPending = false;
     bool flushPosted = false;
@@ -304,6 +303,10 @@ void OfficeWordApplication::openDocument(const QString& path, bool readOnly) {
         throw DocumentError("the document cannot be read: " + path.toStdString());
     guarded("open", [&] {
         d->closeDocument();
+        if (!d->insideTried && d->options.insideOffice) {
+            d->insideTried = true;
+            d->inside.load(d->link.context, InsideLibrary());
+        }
         const auto document = loadTextDocument(d->link, path, readOnly, !d->visible);
         auto& link = d->link;
         link.model.set(document, UNO_QUERY_THROW);
@@ -389,10 +392,6 @@ void OfficeWordApplication::setHighlightColorIndexes(const std::vector<WordRange
     if (!isHighlightIndex(index))
         throw WordError("no such highlight colour index: " + std::to_string(index));
     const auto call = d->requireDocument();
-    if (!d->insideTried && d->options.insideOffice) {
-        d->insideTried = true;
-        guarded("highlight", [&] { d->inside.load(d->link.context, InsideLibrary()); });
-    }
     // Batches short enough for the call's time bound on a slow machine.
     constexpr size_t kBatch = 500;
     guarded("highlight", [&] {

@@ -28,8 +28,9 @@ struct OfficeOptions {
     // Where the office comes from and goes back to between links (an office
     // kept running); none: each link starts its own and ends it.
     std::shared_ptr<WarmOffice> warm;
-    // Lets the office highlight a batch of rows in its own process, when its
-    // code for that is found; else (or false) the link makes every call.
+    // Lets the office run the link's batches and selection reads in its own
+    // process, when its code for them is found; else (or false) the link
+    // makes every call itself.
     bool insideOffice = true;
 };
 

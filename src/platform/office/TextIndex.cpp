@@ -303,6 +303,31 @@ size_t TextIndex::segmentBefore(const std::vector<size_t>& candidates,
     return candidates[lo];
 }
 
+std::vector<Reference<css::text::XTextRange>> TextIndex::anchorsFromLast(size_t count) const {
+    std::vector<Reference<css::text::XTextRange>> anchors;
+    for (size_t i = hint_; i < bodySegments_.size() && anchors.size() < count; ++i)
+        anchors.push_back(segments_[bodySegments_[i]].anchor);
+    return anchors;
+}
+
+int32_t TextIndex::offsetFromLast(size_t i, size_t given, int32_t length) {
+    const size_t at = hint_ + i;
+    if (i >= given || at >= bodySegments_.size() ||
+        (i + 1 == given && at + 1 < bodySegments_.size()))
+        return -1;
+    hint_ = at;
+    const Segment& seg = segments_[bodySegments_[at]];
+    return std::min(seg.offset + length, runs_[seg.run].end);
+}
+
+int32_t TextIndex::offsetInCell(const QString& table, const QString& cell, int32_t length) const {
+    const auto it = cellRuns_.find(cellKey(table, cell));
+    if (it == cellRuns_.end())
+        return -1;
+    const Run& run = runs_[it->second];
+    return std::min(run.start + length, run.end);
+}
+
 int32_t TextIndex::offsetOf(const Reference<css::text::XTextRange>& position) {
     if (!cellRuns_.empty()) {
         // In a table cell: its run, found by the table's and the cell's
@@ -316,14 +341,12 @@ int32_t TextIndex::offsetOf(const Reference<css::text::XTextRange>& position) {
             cell->getPropertyValue(ascii("CellName")) >>= cellName;
             const Reference<css::container::XNamed> table(
                 props->getPropertyValue(ascii("TextTable")), UNO_QUERY_THROW);
-            const auto it =
-                cellRuns_.find(cellKey(toQString(table->getName()), toQString(cellName)));
-            if (it == cellRuns_.end())
+            const QString tableName = toQString(table->getName());
+            if (!cellRuns_.count(cellKey(tableName, toQString(cellName))))
                 throw css::lang::IllegalArgumentException(); // a table outside the main text
-            const Run& run = runs_[it->second];
             const auto c = position->getText()->createTextCursorByRange(position);
             c->gotoStart(true);
-            return std::min(run.start + c->getString().getLength(), run.end);
+            return offsetInCell(tableName, toQString(cellName), c->getString().getLength());
         }
     }
     const Run& first = runs_[segments_[bodySegments_.front()].run];

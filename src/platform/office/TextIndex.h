@@ -68,6 +68,19 @@ public:
     // Cursor moves between the offsets.
     int32_t moves(int32_t from, int32_t to) const;
 
+    // For a position found in the office's own process (InsideOffice): the
+    // body's anchors from the one the last position lay after, `count` of
+    // them at most; a position that moved on a little lies after one of them.
+    std::vector<Reference<css::text::XTextRange>> anchorsFromLast(size_t count) const;
+    // The offset of a position `length` UTF-16 units after the anchor `i` of
+    // `given` from anchorsFromLast(); -1 when the position may lie beyond
+    // anchors not given.
+    int32_t offsetFromLast(size_t i, size_t given, int32_t length);
+    bool hasCells() const { return !cellRuns_.empty(); }
+    // The offset `length` units into a cell of the main text; -1 for a table
+    // outside it.
+    int32_t offsetInCell(const QString& table, const QString& cell, int32_t length) const;
+
 private:
     struct Run {
         Reference<css::text::XText> text;

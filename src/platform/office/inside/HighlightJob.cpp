@@ -12,34 +12,25 @@
 //               in cursor moves
 // Returns the number of spans highlighted.
 
+#include "Jobs.h"
+
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
-#include <com/sun/star/lang/XSingleComponentFactory.hpp>
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
-#include <cppuhelper/factory.hxx>
 #include <cppuhelper/implbase1.hxx>
-#include <uno/lbnames.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
+namespace verbalux::inside {
+
 namespace {
-
-namespace css = com::sun::star;
-using css::uno::Any;
-using css::uno::Reference;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-
-constexpr char kImplementationName[] = "org.verbalux.office.HighlightJob";
 
 // False when the text ended first.
 bool moveRight(const Reference<css::text::XTextCursor>& cursor, sal_Int32 count, bool expand) {
@@ -51,10 +42,6 @@ bool moveRight(const Reference<css::text::XTextCursor>& cursor, sal_Int32 count,
         count -= n;
     }
     return true;
-}
-
-[[noreturn]] void badArgument(const char* what) {
-    throw css::lang::IllegalArgumentException(rtl::OUString::createFromAscii(what), {}, 0);
 }
 
 class HighlightJob : public cppu::WeakImplHelper1<css::task::XJob> {
@@ -128,24 +115,11 @@ public:
     }
 };
 
-Reference<css::uno::XInterface> SAL_CALL create(const Reference<css::uno::XComponentContext>&) {
+} // namespace
+
+Reference<css::uno::XInterface>
+    SAL_CALL createHighlightJob(const Reference<css::uno::XComponentContext>&) {
     return static_cast<cppu::OWeakObject*>(new HighlightJob);
 }
 
-} // namespace
-
-extern "C" SAL_DLLPUBLIC_EXPORT void
-component_getImplementationEnvironment(const char** environmentTypeName, uno_Environment**) {
-    *environmentTypeName = CPPU_CURRENT_LANGUAGE_BINDING_NAME;
-}
-
-extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* implementationName, void*,
-                                                           void*) {
-    if (std::strcmp(implementationName, kImplementationName) != 0)
-        return nullptr;
-    const rtl::OUString name = rtl::OUString::createFromAscii(kImplementationName);
-    const Reference<css::lang::XSingleComponentFactory> factory =
-        cppu::createSingleComponentFactory(create, name, Sequence<rtl::OUString>(&name, 1));
-    factory->acquire();
-    return factory.get();
-}
+} // namespace verbalux::inside
