@@ -203,18 +203,25 @@ std::vector<double> syncSteps(OfficeWordApplication& word, Counter& events, int 
     return stepMs;
 }
 
-// The saved rows highlighted again as the bar does it (each selected, then
-// all highlighted; the view brought up to date once the handler is over).
-double rehighlight(OfficeWordApplication& word, const std::vector<WordRange>& saved,
-                   int* undoSteps) {
+// As the bar ends a re-highlight: Right and Home, the view unlocked and laid
+// out again, the selection shown; both reports in.
+void settle(OfficeWordApplication& word, Counter& events) {
+    const int before = events.selections;
+    word.perform(WordCommand::MoveRight);
+    word.perform(WordCommand::GoToLineStart);
+    waitFor([&] { return events.selections >= before + 2; });
+}
+
+// The saved rows highlighted again as the bar does it: each selected, then
+// all highlighted, until the view shows them.
+double rehighlight(OfficeWordApplication& word, Counter& events,
+                   const std::vector<WordRange>& saved, int* undoSteps) {
     const auto undo =
         Reference<css::document::XUndoManagerSupplier>(word.link().model, UNO_QUERY_THROW)
             ->getUndoManager();
     undo->clear();
     QElapsedTimer t;
     t.start();
-    // As the bar loads saved rows: each selected in turn, all highlighted in
-    // one batch.
     std::vector<WordRange> spans;
     for (const WordRange& r : saved) {
         word.setSelectionStart(r.start);
@@ -222,8 +229,7 @@ double rehighlight(OfficeWordApplication& word, const std::vector<WordRange>& sa
         spans.push_back(word.selectionRange());
     }
     word.setHighlightColorIndexes(spans, 7);
-    // The next call into the office: what was held goes in first.
-    (void)word.highlightColorIndex(saved.front());
+    settle(word, events);
     const double ms = msSince(t);
     *undoSteps = undo->getAllUndoActionTitles().getLength();
     return ms;
@@ -412,15 +418,16 @@ int main(int argc, char** argv) {
     }
     const std::vector<double> stepMs = syncSteps(*word, events, steps, nullptr);
     for (int round = 0; round < 2; ++round)
-        rehighlightMs.push_back(rehighlight(*word, saved, &undoSteps));
+        rehighlightMs.push_back(rehighlight(*word, events, saved, &undoSteps));
     t.restart();
     for (const WordRange& r : saved)
         word->setHighlightColorIndex(r, 0);
+    settle(*word, events);
     const double byOffsetsMs = msSince(t);
     std::printf("open the transcript in a running office       median %.0f ms\n", median(openMs));
     printPercentiles("sync step (Shift+End, read, highlight, Down, Home)", stepMs);
     std::printf("highlight %d ranges one call each (no batch)   %.0f ms\n", rows, byOffsetsMs);
-    std::printf("re-highlight %d saved rows                     %.0f ms  (%.2f ms per row; %d undo "
+    std::printf("re-highlight %d saved rows, until shown         %.0f ms  (%.2f ms per row; %d undo "
                 "steps kept)  %.2f x one call each\n",
                 rows, median(rehighlightMs), median(rehighlightMs) / rows, undoSteps,
                 median(rehighlightMs) / byOffsetsMs);
