@@ -378,13 +378,8 @@ void OfficeWordApplication::selectRange(const WordRange& range) {
 }
 
 void OfficeWordApplication::setHighlightColorIndex(const WordRange& range, int index) {
-    if (!isHighlightIndex(index))
-        throw WordError("no such highlight colour index: " + std::to_string(index));
-    const auto call = d->requireDocument();
-    guarded("highlight", [&] {
-        d->selection.lockView();
-        setHighlight(d->view, range, index);
-    });
+    // One call through the office's job where it is loaded, not four.
+    setHighlightColorIndexes({range}, index);
 }
 
 void OfficeWordApplication::setHighlightColorIndexes(const std::vector<WordRange>& ranges,
