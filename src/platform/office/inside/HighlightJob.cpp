@@ -75,7 +75,8 @@ public:
         const Any value(colour);
         sal_Int32 done = 0;
         for (const Sequence<Any>& span : spans) {
-            if (span.getLength() == 0 || span.getLength() % 4 != 0)
+            // A span with no piece (nothing of the main text) changes nothing.
+            if (span.getLength() % 4 != 0)
                 badArgument("a span is four values per piece");
             const bool several = span.getLength() > 4;
             if (several)
