@@ -1,4 +1,5 @@
 #include "platform/office/InsideOffice.h"
+#include "platform/office/inside/JobNames.h"
 
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
@@ -14,9 +15,6 @@
 namespace verbalux::office {
 
 namespace {
-
-constexpr char kHighlightJob[] = "org.verbalux.office.HighlightJob";
-constexpr char kSelectionJob[] = "org.verbalux.office.SelectionJob";
 
 css::beans::NamedValue named(const char* name, const css::uno::Any& value) {
     return css::beans::NamedValue(ascii(name), value);
@@ -52,8 +50,8 @@ bool InsideOffice::load(const Reference<css::uno::XComponentContext>& office,
             return Reference<css::task::XJob>(factory->createInstanceWithContext(office),
                                               UNO_QUERY_THROW);
         };
-        const auto highlight = job(kHighlightJob);
-        const auto selection = job(kSelectionJob);
+        const auto highlight = job(inside::kHighlightJobName);
+        const auto selection = job(inside::kSelectionJobName);
         highlightJob_ = highlight;
         selectionJob_ = selection;
         return true;

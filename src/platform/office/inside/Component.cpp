@@ -1,6 +1,7 @@
 // The office loads this library through its shared-library loader and asks
 // it for a factory by implementation name.
 
+#include "JobNames.h"
 #include "Jobs.h"
 
 #include <com/sun/star/lang/XSingleComponentFactory.hpp>
@@ -23,8 +24,8 @@ extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* implement
         cppu::ComponentFactoryFunc create;
     };
     static const Job jobs[] = {
-        {"org.verbalux.office.HighlightJob", createHighlightJob},
-        {"org.verbalux.office.SelectionJob", createSelectionJob},
+        {kHighlightJobName, createHighlightJob},
+        {kSelectionJobName, createSelectionJob},
     };
     for (const Job& job : jobs) {
         if (std::strcmp(implementationName, job.name) != 0)

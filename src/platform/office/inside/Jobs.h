@@ -1,6 +1,6 @@
 #pragma once
 // The jobs the office runs in its own process for the bar, each one call
-// from the bar instead of many (see Component.cpp for their names).
+// from the bar instead of many (their names: JobNames.h).
 
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
