@@ -20,6 +20,11 @@ PACKAGES=(
   gstreamer1.0-plugins-base-apps libfftw3-dev
   # subtitles drawn over video (textoverlay), for the export tests
   gstreamer1.0-x
+  # playback through the sound server users have, for the tests and benchmarks
+  # (GStreamer's PulseAudio output is in plugins-good): a private PulseAudio, and
+  # PipeWire with its PulseAudio service and session manager (on a bus of its own)
+  pulseaudio pulseaudio-utils pipewire-bin pipewire-pulse wireplumber
+  dbus-daemon libglib2.0-bin
   # word processor
   libreoffice-writer libreoffice-dev
   # test media and documents; fc-match picks the demo video's font

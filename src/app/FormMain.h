@@ -157,6 +157,8 @@ public:
     void AudioPlayerRestart();
     void BASSPlayer1NewFFTData(const TBandOut& bands);
     void BASSPlayer1PlayEnd();
+    // The sound output went away (playback goes on silently) or came back.
+    void SoundOutputChanged(bool heard);
     void TimerVideoTimer();
     void SliderPositionScroll(TScrollCode code, int& scrollPos);
     void MySliderPositionScroll(int position);

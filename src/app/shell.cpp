@@ -177,6 +177,7 @@ void TfrmMain::FormCreate() {
     player_->setOnNewFFTData(
         [this](const TBandOut& bands) { Guard([&] { BASSPlayer1NewFFTData(bands); }); });
     player_->setOnPlayEnd([this] { Guard([this] { BASSPlayer1PlayEnd(); }); });
+    player_->setOnOutputChanged([this](bool heard) { Guard([&] { SoundOutputChanged(heard); }); });
     // B.7: the engine initialises its output device by itself.
     // B.8, B.9
     CreateScopes();

@@ -177,6 +177,18 @@ void TfrmMain::BASSPlayer1PlayEnd() {
     VisChiParla_Time(player_->playLength());
 }
 
+void TfrmMain::SoundOutputChanged(bool heard) {
+    // Coming back needs no word: the sound is heard again.
+    if (heard)
+        return;
+    dialogs().message(this,
+                      QStringLiteral("Il server audio non risponde più.\r"
+                                     "La riproduzione prosegue senza suono dalla stessa posizione "
+                                     "e la sincronizzazione continua a funzionare; il suono torna "
+                                     "da solo appena il server audio è di nuovo disponibile."),
+                      QStringLiteral("Verbalux - Audio"), MsgIcon::Warning);
+}
+
 // The facts of the audio just opened: its length on the slider, its rate and
 // bit rate on the displays.
 void TfrmMain::ShowOpenedAudio() {

@@ -77,6 +77,9 @@ public:
     virtual void setOnNewFFTData(std::function<void(const TBandOut&)> handler) = 0;
     // Once when the stream has played to its end, after the mode became plmStopped.
     virtual void setOnPlayEnd(std::function<void()> handler) = 0;
+    // When the sound output goes away (false: playback goes on in silence, at
+    // the same position and pace) and when it is heard again (true).
+    virtual void setOnOutputChanged(std::function<void(bool heard)> handler) {}
 };
 
 } // namespace verbalux

@@ -181,6 +181,25 @@ TEST_F(Transport, EndOfAudioReopensAtTheStart) {
     EXPECT_TRUE(m.view().btnPlay->isEnabled());
 }
 
+TEST_F(Transport, ALostSoundOutputIsToldOnceAndPlaybackGoesOn) {
+    TfrmMain& m = openAudio({83456, 44100, 128, true});
+    m.btnPlayClick();
+    fake.audio->advance(5000);
+    fake.audio->loseOutput();
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(fake.dialogs.messages[0].text.startsWith(
+        QStringLiteral("Il server audio non risponde più.")));
+    EXPECT_EQ(fake.dialogs.messages[0].icon, MsgIcon::Warning);
+    // The transport is as it was, and the counters go on.
+    EXPECT_EQ(fake.audio->mode(), TPlayerMode::plmPlaying);
+    EXPECT_EQ(buttons(), QStringLiteral("0011 Pausa"));
+    fake.audio->advance(1000);
+    EXPECT_EQ(ms(), 6000);
+    // Back again: nothing more to say.
+    fake.audio->loseOutput(false);
+    EXPECT_EQ(fake.dialogs.messages.size(), 1u);
+}
+
 TEST_F(Transport, VideoStateTableAndCompletion) {
     TfrmMain& m = openVideo();
     FakeVideoGraph& g = *fake.video;

@@ -28,6 +28,7 @@ public:
     QStringList calls;
     std::function<void(const TBandOut&)> onFFT;
     std::function<void()> onEnd;
+    std::function<void(bool)> onOutput;
     QByteArray samples = QByteArray(2048, '\0');
     // Told the calls made when the player is destroyed.
     std::function<void(const QStringList&)> onDestroyed;
@@ -105,6 +106,13 @@ public:
     QByteArray sampleData(uint32_t, int bytes) override { return samples.left(bytes); }
     void setOnNewFFTData(std::function<void(const TBandOut&)> h) override { onFFT = std::move(h); }
     void setOnPlayEnd(std::function<void()> h) override { onEnd = std::move(h); }
+    void setOnOutputChanged(std::function<void(bool)> h) override { onOutput = std::move(h); }
+
+    // The sound output goes away (playback goes on) or comes back.
+    void loseOutput(bool lost = true) {
+        if (onOutput)
+            onOutput(!lost);
+    }
 
     // Plays on by `ms`, raising the 25-ms event as the real player does.
     void advance(int64_t ms, const TBandOut& bands = {}) {

@@ -124,6 +124,18 @@ const std::map<QString, Recipe>& recipes() {
              QFile out(o);
              return out.open(QIODevice::WriteOnly);
          }},
+        {"long.wav", [](const QString& o) { return writeWav(o, kRate, 2, tone({440}, 40, 0.5)); }},
+        {"long.mp3",
+         [](const QString& o) {
+             return fromWav(o, "long.wav", {"-c:a", "libmp3lame", "-b:a", "128k"});
+         }},
+        {"long.avi",
+         [](const QString& o) {
+             return ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x180:rate=25:duration=40", "-f",
+                            "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=40",
+                            "-c:v", "mpeg4", "-vtag", "XVID", "-c:a", "libmp3lame", "-f", "avi",
+                            o});
+         }},
         {"clip.avi",
          [](const QString& o) {
              return clip(o, {"-c:v", "mpeg4", "-vtag", "XVID", "-c:a", "libmp3lame", "-f", "avi"});

@@ -21,6 +21,7 @@ namespace verbalux::testmedia {
 //   cbr.mp3 vbr.mp3 mp2.mp2 vorbis.ogg wmav2.wma wmav1.wma   made from tone.wav / tones.wav
 //   truncated.mp3 the first 40 % of cbr.mp3;  text.mp3 a text file;  empty.mp3 no bytes
 //   clip.avi clip.mpg clip.wmv clip.vob   2 s of 320x180 test picture at 25 fps with a tone
+//   long.wav long.mp3   40 s of 440 Hz at -6 dBFS;  long.avi  40 s of picture with a 440 Hz tone
 QString path(const QString& name);
 
 // Writes interleaved 16-bit PCM as a WAV file.

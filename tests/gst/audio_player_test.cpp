@@ -226,6 +226,10 @@ TEST(GstAudioPlayer, ModesFollowTheTransport) {
 TEST(GstAudioPlayer, SeeksToTheExactSample) {
     GstAudioPlayer player(kSink);
     ASSERT_TRUE(player.open(media::path(QStringLiteral("clicks.wav"))));
+    // An opened stream holds no output's stream until Play; a paused one does,
+    // and shows the data at the point reached.
+    player.play();
+    player.pause();
     // A click starts every whole second: seeking there puts it first in the data.
     for (int64_t ms : {1000, 2000, 3000, 999, 1990}) {
         SCOPED_TRACE(ms);

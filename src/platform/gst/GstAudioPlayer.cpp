@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace verbalux {
@@ -18,6 +19,12 @@ constexpr int kOpenTimeoutMs = 5000;
 // How often an open that waits for its stream looks whether it has any sound.
 constexpr int kOpenPollMs = 20;
 constexpr int kSeekTimeoutMs = 2000;
+// A pause longer than this lets the sound server's stream go; resuming then
+// makes a fresh one.
+constexpr int kReleaseAfterPauseMs = 20000;
+// How often a player playing silently looks whether the output is back.
+constexpr int kOutputProbeMs = 2000;
+const char kSilentSink[] = "fakesink sync=true";
 constexpr int kBandIntervalMs = 25;
 // Band events between two position queries.
 constexpr int kTicksPerQuery = 8;
@@ -47,10 +54,17 @@ struct GstAudioPlayer::Stream {
     GstPad* sound = nullptr;
     std::atomic<bool> linked{false};
     std::atomic<bool> allPads{false};
+    std::mutex padMutex;
+    std::vector<GstElement*> drops; // owned by the pipeline
     std::unique_ptr<BusLink> bus;
     SampleRing ring;
     GstSegment segment; // of the tapped stream; streaming thread only
     QString path;
+    // The pipeline is prerolled or playing, and so holds the output's stream;
+    // otherwise it waits in READY with none.
+    bool held = false;
+    // Plays into the silent stand-in because the output went away.
+    bool silent = false;
     int64_t lengthNs = 0;
     int rate = 0;
     int kbps = 0;
@@ -83,11 +97,16 @@ struct GstAudioPlayer::Stream {
             g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
         if (caps)
             gst_caps_unref(caps);
-        if (sound && !s->linked) {
+        if (sound) {
+            // Prerolled again after letting the output go, the decoder makes
+            // its pads anew: the first of sound feeds the output again.
             GstPad* in = gst_element_get_static_pad(s->output, "sink");
-            const bool ok = gst_pad_link(pad, in) == GST_PAD_LINK_OK;
+            const bool ok = !gst_pad_is_linked(in) && gst_pad_link(pad, in) == GST_PAD_LINK_OK;
             gst_object_unref(in);
             if (ok) {
+                std::lock_guard lock(s->padMutex);
+                if (s->sound)
+                    gst_object_unref(s->sound);
                 s->sound = GST_PAD(gst_object_ref(pad));
                 s->linked = true;
                 return;
@@ -102,6 +121,29 @@ struct GstAudioPlayer::Stream {
         gst_pad_link(pad, in);
         gst_object_unref(in);
         gst_element_sync_state_with_parent(drop);
+        std::lock_guard lock(s->padMutex);
+        s->drops.push_back(drop);
+    }
+
+    // Back in READY the decoder makes its pads anew at the next preroll and
+    // leaves the old ones behind: the output lets go of its old one, and the
+    // sinks that took the streams nobody hears go.
+    void unlinkDecoder() {
+        GstPad* in = gst_element_get_static_pad(output, "sink");
+        if (GstPad* peer = gst_pad_get_peer(in)) {
+            gst_pad_unlink(peer, in);
+            gst_object_unref(peer);
+        }
+        gst_object_unref(in);
+        std::vector<GstElement*> gone;
+        {
+            std::lock_guard lock(padMutex);
+            gone.swap(drops);
+        }
+        for (GstElement* drop : gone) {
+            gst_element_set_state(drop, GST_STATE_NULL);
+            gst_bin_remove(GST_BIN(pipeline), drop);
+        }
     }
 
     static void onNoMorePads(GstElement*, gpointer data) {
@@ -185,6 +227,14 @@ GstAudioPlayer::GstAudioPlayer(SinkFactory makeSink, BusDelivery delivery)
     bandTimer_.setTimerType(Qt::PreciseTimer);
     bandTimer_.setInterval(kBandIntervalMs);
     connect(&bandTimer_, &QTimer::timeout, this, [this] { emitBands(); });
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(kReleaseAfterPauseMs);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] {
+        if (mode_ == TPlayerMode::plmPaused)
+            releaseOutput();
+    });
+    outputProbe_.setInterval(kOutputProbeMs);
+    connect(&outputProbe_, &QTimer::timeout, this, [this] { lookForOutput(); });
 }
 
 GstAudioPlayer::~GstAudioPlayer() {
@@ -202,13 +252,36 @@ bool GstAudioPlayer::open(const QString& path) {
         lastError_ = QStringLiteral("the media engine is not ready");
         return false;
     }
-    const QByteArray uri = MediaUri(path);
     const QFileInfo info(path);
-    if (!uri.startsWith("cdda://") && !info.isFile()) {
+    if (!MediaUri(path).startsWith("cdda://") && !info.isFile()) {
         lastError_ = QStringLiteral("no such file");
         return false;
     }
+    std::unique_ptr<Stream> s = makeStream(path, makeSink_);
+    if (!s)
+        return false;
+    stream_ = std::move(s);
+    channel_ = NextChannel();
+    mode_ = TPlayerMode::plmReady;
+    lastPositionNs_ = 0;
+    // What open measured stays; the output's stream is made at Play.
+    releaseOutput();
+    // Opened without a sound output (the automatic sink fell back to a silent
+    // one): it is used as soon as it answers.
+    if (AudioOutputLeaf(stream_->output) == QLatin1String("fakesink") &&
+        ProbeAudioOutput(makeSink_) != QLatin1String("fakesink")) {
+        stream_->silent = true;
+        outputProbe_.start();
+    }
+    return true;
+}
 
+// Builds the stream's pipeline with the given output and prerolls it; null,
+// with lastError_ set, when it does not open.
+std::unique_ptr<GstAudioPlayer::Stream> GstAudioPlayer::makeStream(const QString& path,
+                                                                   const SinkFactory& makeSink) {
+    const QByteArray uri = MediaUri(path);
+    const QFileInfo info(path);
     auto s = std::make_unique<Stream>();
     gst_segment_init(&s->segment, GST_FORMAT_TIME);
     s->path = path;
@@ -218,7 +291,7 @@ bool GstAudioPlayer::open(const QString& path) {
     s->pipeline = gst_pipeline_new(nullptr);
     GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
     GstPad* tap = nullptr;
-    GstElement* sink = MakeAudioOutput(makeSink_, &s->volume, &tap);
+    GstElement* sink = MakeAudioOutput(makeSink, &s->volume, &tap);
     if (!s->pipeline || !source || !sink) {
         lastError_ = QStringLiteral("cannot build the pipeline (no audio output)");
         if (tap)
@@ -228,7 +301,7 @@ bool GstAudioPlayer::open(const QString& path) {
                 gst_object_unref(gst_object_ref_sink(e));
         if (s->pipeline)
             gst_object_ref_sink(s->pipeline);
-        return false;
+        return nullptr;
     }
     gst_object_ref_sink(s->pipeline);
     s->output = GST_ELEMENT(gst_object_ref(sink));
@@ -266,8 +339,9 @@ bool GstAudioPlayer::open(const QString& path) {
             why << (s->allPads && !s->linked ? QStringLiteral("no audio stream")
                                              : QStringLiteral("timed out"));
         lastError_ = why.join(QStringLiteral("; "));
-        return false;
+        return nullptr;
     }
+    s->held = true;
 
     // Sample rate: the decoder's own, before any conversion.
     if (GstCaps* caps = gst_pad_get_current_caps(s->sound)) {
@@ -313,18 +387,13 @@ bool GstAudioPlayer::open(const QString& path) {
         s->seekable = seekable;
     }
     gst_query_unref(query);
-
-    stream_ = std::move(s);
-    channel_ = NextChannel();
-    mode_ = TPlayerMode::plmReady;
-    lastPositionNs_ = 0;
-    if (rate_ != 1.0 && stream_->seekable)
-        seekNs(0);
-    return true;
+    return s;
 }
 
 void GstAudioPlayer::close() {
     bandTimer_.stop();
+    releaseTimer_.stop();
+    outputProbe_.stop();
     endPending_ = false;
     stream_.reset();
     mode_ = TPlayerMode::plmStandby;
@@ -332,13 +401,49 @@ void GstAudioPlayer::close() {
     lastPositionNs_ = 0;
 }
 
+// Prerolls the pipeline again at the position kept, with a fresh stream of
+// the output. A pipeline that no longer prerolls (the output went away
+// while it waited) carries on in the silent stand-in.
+bool GstAudioPlayer::holdOutput() {
+    if (stream_->held)
+        return true;
+    if (gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+        !WaitForState(stream_->pipeline, kOpenTimeoutMs)) {
+        if (stream_->silent)
+            return false;
+        switchOutput(false);
+        return stream_->held;
+    }
+    stream_->held = true;
+    if (lastPositionNs_ > 0 || rate_ != 1.0)
+        seekNs(lastPositionNs_);
+    return true;
+}
+
+// Ends the output's stream; the position stays for the next Play.
+void GstAudioPlayer::releaseOutput() {
+    releaseTimer_.stop();
+    if (!stream_ || !stream_->held)
+        return;
+    lastPositionNs_ = positionNs();
+    gst_element_set_state(stream_->pipeline, GST_STATE_READY);
+    stream_->unlinkDecoder();
+    stream_->held = false;
+    anchorNs_ = -1;
+}
+
 void GstAudioPlayer::play() {
     switch (mode_) {
     case TPlayerMode::plmStopped:
-        seekNs(0);
+        lastPositionNs_ = 0;
+        if (stream_->held)
+            seekNs(0);
         [[fallthrough]];
     case TPlayerMode::plmReady:
     case TPlayerMode::plmPaused:
+        releaseTimer_.stop();
+        if (!holdOutput())
+            return;
         gst_element_set_state(stream_->pipeline, GST_STATE_PLAYING);
         mode_ = TPlayerMode::plmPlaying;
         anchorNs_ = -1;
@@ -355,9 +460,16 @@ void GstAudioPlayer::play() {
 void GstAudioPlayer::halt(TPlayerMode next) {
     bandTimer_.stop();
     lastPositionNs_ = positionNs();
-    // Paused keeps the stream prerolled: its position and data stay readable.
-    gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED);
     mode_ = next;
+    if (next == TPlayerMode::plmPaused) {
+        // Paused keeps the stream prerolled a while: its position and data
+        // stay readable and it resumes at once.
+        if (stream_->held)
+            gst_element_set_state(stream_->pipeline, GST_STATE_PAUSED);
+        releaseTimer_.start();
+    } else {
+        releaseOutput();
+    }
 }
 
 void GstAudioPlayer::pause() {
@@ -375,8 +487,8 @@ int64_t GstAudioPlayer::playLength() const {
 }
 
 int64_t GstAudioPlayer::positionNs() const {
-    if (!stream_)
-        return 0;
+    if (!stream_ || !stream_->held)
+        return lastPositionNs_;
     if (inBandEvent_)
         return lastPositionNs_;
     gint64 pos = -1;
@@ -393,12 +505,15 @@ int64_t GstAudioPlayer::position() const {
 
 void GstAudioPlayer::seekNs(int64_t ns) {
     anchorNs_ = -1;
+    lastPositionNs_ = ns;
+    // A stream without the output's stream seeks when it is prerolled again.
+    if (!stream_->held)
+        return;
     // Every seek carries the speed, which would otherwise fall back to 1.0.
     gst_element_seek(stream_->pipeline, rate_, GST_FORMAT_TIME,
                      GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
                      ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     WaitForState(stream_->pipeline, kSeekTimeoutMs);
-    lastPositionNs_ = ns;
 }
 
 void GstAudioPlayer::setPosition(int64_t ms) {
@@ -462,6 +577,75 @@ void GstAudioPlayer::setOnPlayEnd(std::function<void()> handler) {
     onPlayEnd_ = std::move(handler);
 }
 
+void GstAudioPlayer::setOnOutputChanged(std::function<void(bool)> handler) {
+    onOutputChanged_ = std::move(handler);
+}
+
+bool GstAudioPlayer::playsSilently() const {
+    return stream_ && stream_->silent;
+}
+
+// Builds the stream again on the output (heard) or on the silent stand-in,
+// at the position and in the mode it had.
+void GstAudioPlayer::switchOutput(bool heard) {
+    const TPlayerMode mode = mode_;
+    // The output that went away answers no position: the band event's clock
+    // has kept it.
+    int64_t at = lastPositionNs_;
+    if (heard && stream_->held) {
+        at = positionNs();
+    } else if (!heard && mode == TPlayerMode::plmPlaying && anchorNs_ >= 0) {
+        at = anchorNs_ + int64_t(double(anchorClock_.nsecsElapsed()) * rate_);
+    }
+    if (stream_->lengthNs > 0)
+        at = std::min(at, stream_->lengthNs);
+    bandTimer_.stop();
+    const QString path = stream_->path;
+    stream_.reset();
+    std::unique_ptr<Stream> s =
+        makeStream(path, heard ? makeSink_ : SinkFromDescription(QLatin1String(kSilentSink)));
+    if (!s && heard) {
+        // The output answered the probe but not the stream: stay silent.
+        s = makeStream(path, SinkFromDescription(QLatin1String(kSilentSink)));
+        heard = false;
+    }
+    if (!s) {
+        // Not even the stand-in plays: the stream has ended.
+        close();
+        return;
+    }
+    stream_ = std::move(s);
+    stream_->silent = !heard;
+    lastPositionNs_ = at;
+    anchorNs_ = -1;
+    if (at > 0 || rate_ != 1.0)
+        seekNs(at);
+    if (mode == TPlayerMode::plmPlaying) {
+        gst_element_set_state(stream_->pipeline, GST_STATE_PLAYING);
+        if (onNewFFTData_)
+            bandTimer_.start();
+    } else if (mode == TPlayerMode::plmPaused) {
+        releaseTimer_.start();
+    } else {
+        releaseOutput();
+    }
+    if (heard)
+        outputProbe_.stop();
+    else
+        outputProbe_.start();
+    if (onOutputChanged_)
+        onOutputChanged_(heard);
+}
+
+void GstAudioPlayer::lookForOutput() {
+    if (!stream_ || !stream_->silent) {
+        outputProbe_.stop();
+        return;
+    }
+    const QString leaf = ProbeAudioOutput(makeSink_);
+    if (!leaf.isEmpty() && leaf != QLatin1String("fakesink"))
+        switchOutput(true);
+}
 int64_t GstAudioPlayer::bandEventPositionNs() {
     if (anchorNs_ < 0 || ++ticksSinceQuery_ >= kTicksPerQuery) {
         anchorNs_ = positionNs();
@@ -494,10 +678,20 @@ void GstAudioPlayer::onBusMessage(GstMessage* message) {
     case GST_MESSAGE_EOS:
         endOfStream();
         break;
-    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_ERROR: {
+        // The output going away (the sound server ended) is not the end of
+        // the recording: it plays on in silence.
+        GstObject* from = GST_MESSAGE_SRC(message);
+        if (!stream_->silent && from &&
+            (from == GST_OBJECT(stream_->output) ||
+             gst_object_has_as_ancestor(from, GST_OBJECT(stream_->output)))) {
+            switchOutput(false);
+            break;
+        }
         // A stream that breaks off while playing has reached its end.
         endOfStream();
         break;
+    }
     case GST_MESSAGE_DURATION_CHANGED: {
         gint64 duration = -1;
         if (gst_element_query_duration(stream_->pipeline, GST_FORMAT_TIME, &duration) &&

@@ -4,6 +4,18 @@
 // The output is 16-bit stereo; a tap before the volume keeps recent frames
 // for the scopes and the spectrum bands (the recording's own level, whatever
 // the volume). Events reach the program on the GUI thread.
+//
+// The sound server's stream exists only while the recording plays or was
+// paused a short while: an opened, stopped or long-paused recording holds
+// none, and Play makes a fresh one at the position kept. A stream the server
+// made and left corked keeps a clock that runs on while it waits, and the
+// first sound then comes as late as the wait was long (PulseAudio and
+// PipeWire alike); a fresh stream starts at once and costs the server
+// nothing while the user reads.
+//
+// When the sound output goes away while a stream is open, playback goes on
+// at the same position in a silent real-time sink, and the output is used
+// again as soon as it answers.
 
 #include "platform/AudioPlayer.h"
 #include "platform/gst/GstEngineCheck.h"
@@ -58,6 +70,11 @@ public:
 
     void setOnNewFFTData(std::function<void(const TBandOut&)> handler) override;
     void setOnPlayEnd(std::function<void()> handler) override;
+    void setOnOutputChanged(std::function<void(bool heard)> handler) override;
+
+    // Whether the stream plays into the silent stand-in, the sound output
+    // having gone away (false without a stream).
+    bool playsSilently() const;
 
     // Why the last open failed (the engine's error, missing plugins); empty
     // after a successful open.
@@ -66,6 +83,11 @@ public:
     struct Stream;
 
 private:
+    std::unique_ptr<Stream> makeStream(const QString& path, const SinkFactory& makeSink);
+    bool holdOutput();
+    void releaseOutput();
+    void switchOutput(bool heard);
+    void lookForOutput();
     int64_t positionNs() const;
     int64_t bandEventPositionNs();
     void seekNs(int64_t ns);
@@ -81,6 +103,10 @@ private:
     std::unique_ptr<Stream> stream_;
     std::unique_ptr<SpectrumBands> bands_;
     QTimer bandTimer_;
+    // Lets the sound server's stream go after a long pause.
+    QTimer releaseTimer_;
+    // Looks, while playing silently, whether the output answers again.
+    QTimer outputProbe_;
     TPlayerMode mode_ = TPlayerMode::plmStandby;
     int volume_ = 255;
     double rate_ = 1.0;
@@ -99,6 +125,7 @@ private:
     QString lastError_;
     std::function<void(const TBandOut&)> onNewFFTData_;
     std::function<void()> onPlayEnd_;
+    std::function<void(bool)> onOutputChanged_;
 };
 
 } // namespace verbalux

@@ -108,33 +108,7 @@ QString ProbeAudioOutput(const QString& sinkDescription) {
     CheckGstEngine();
     if (!gst_is_initialized())
         return {};
-    GstElement* sink = MakeSinkFromDescription(sinkDescription);
-    if (!sink)
-        return {};
-    gst_object_ref_sink(sink);
-    QString name;
-    if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-        // A bin (autoaudiosink, or a described chain) plays through its last sink.
-        GstElement* leaf = sink;
-        while (GST_IS_BIN(leaf)) {
-            GstIterator* it = gst_bin_iterate_sinks(GST_BIN(leaf));
-            GValue item = G_VALUE_INIT;
-            GstElement* next = nullptr;
-            if (gst_iterator_next(it, &item) == GST_ITERATOR_OK)
-                next = GST_ELEMENT(g_value_get_object(&item));
-            g_value_unset(&item);
-            gst_iterator_free(it);
-            if (!next)
-                break;
-            leaf = next; // still owned by its bin, which `sink` keeps alive
-        }
-        GstElementFactory* f = gst_element_get_factory(leaf);
-        if (f)
-            name = QString::fromLatin1(GST_OBJECT_NAME(f));
-    }
-    gst_element_set_state(sink, GST_STATE_NULL);
-    gst_object_unref(sink);
-    return name;
+    return ProbeAudioOutput(SinkFromDescription(sinkDescription));
 }
 
 } // namespace verbalux

@@ -93,6 +93,37 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
     return bin;
 }
 
+QString AudioOutputLeaf(GstElement* output) {
+    GstElement* leaf = output;
+    while (leaf && GST_IS_BIN(leaf)) {
+        GstIterator* it = gst_bin_iterate_sinks(GST_BIN(leaf));
+        GValue item = G_VALUE_INIT;
+        GstElement* next = nullptr;
+        if (gst_iterator_next(it, &item) == GST_ITERATOR_OK)
+            next = GST_ELEMENT(g_value_get_object(&item));
+        g_value_unset(&item);
+        gst_iterator_free(it);
+        if (!next)
+            return {};
+        leaf = next; // still owned by its bin, which `output` keeps alive
+    }
+    GstElementFactory* f = leaf ? gst_element_get_factory(leaf) : nullptr;
+    return f ? QString::fromLatin1(GST_OBJECT_NAME(f)) : QString();
+}
+
+QString ProbeAudioOutput(const SinkFactory& makeSink) {
+    GstElement* sink = makeSink ? makeSink() : nullptr;
+    if (!sink)
+        return {};
+    gst_object_ref_sink(sink);
+    QString name;
+    if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE)
+        name = AudioOutputLeaf(sink);
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return name;
+}
+
 QByteArray MediaUri(const QString& path) {
     static const QRegularExpression track(QStringLiteral("^track0*(\\d+)\\.cda$"),
                                           QRegularExpression::CaseInsensitiveOption);

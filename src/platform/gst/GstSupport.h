@@ -45,6 +45,15 @@ SinkFactory SinkFromDescription(const QString& description);
 GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume,
                             GstPad** tap = nullptr);
 
+// The element an output plays through: the last sink inside it, through
+// bins ("pulsesink", "alsasink", or "fakesink" for autoaudiosink when no
+// device answered it). Empty when it holds none yet.
+QString AudioOutputLeaf(GstElement* output);
+
+// The element a sink made by `makeSink` plays through once ready; empty when
+// it cannot be made or made ready.
+QString ProbeAudioOutput(const SinkFactory& makeSink);
+
 // The address playbin opens for a path: "cdda://N" for a CD track stub named
 // TrackNN.cda, otherwise the file's URI.
 QByteArray MediaUri(const QString& path);

@@ -18,6 +18,8 @@ namespace {
 constexpr guint kPlayVideo = 0x1 | 0x2 | 0x200;
 constexpr int kRenderTimeoutMs = 10000;
 constexpr int kSeekTimeoutMs = 2000;
+// A pause longer than this lets the sound output's stream go.
+constexpr int kReleaseAfterPauseMs = 20000;
 constexpr char kVideoSink[] = "videobalance name=balance ! videoconvert ! "
                               "appsink name=frames caps=video/x-raw,format=BGRx sync=true qos=true "
                               "max-buffers=2 enable-last-sample=false";
@@ -45,6 +47,9 @@ struct GstVideoGraph::Graph {
     int64_t startNs = 0; // stream time of the first frame (MPEG program streams)
     int64_t durationNs = 0;
     int64_t stopNs = 0;
+    // Prerolled or running, and so holding the sound output's stream;
+    // otherwise waiting in READY with none.
+    bool held = false;
 
     ~Graph() {
         if (pipeline)
@@ -63,7 +68,14 @@ GstVideoGraph::GstVideoGraph(const QString& audioSink, BusDelivery delivery)
     : GstVideoGraph(SinkFromDescription(audioSink), delivery) {}
 
 GstVideoGraph::GstVideoGraph(SinkFactory makeSink, BusDelivery delivery)
-    : check_(CheckGstEngine()), makeSink_(std::move(makeSink)), delivery_(delivery) {}
+    : check_(CheckGstEngine()), makeSink_(std::move(makeSink)), delivery_(delivery) {
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(kReleaseAfterPauseMs);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] {
+        if (state_ != GraphState::Running)
+            releaseGraph();
+    });
+}
 
 GstVideoGraph::~GstVideoGraph() {
     clearGraph();
@@ -76,6 +88,7 @@ void GstVideoGraph::setActive(bool active) {
 }
 
 void GstVideoGraph::clearGraph() {
+    releaseTimer_.stop();
     graph_.reset();
     ++generation_;
     state_ = GraphState::Stopped;
@@ -164,10 +177,36 @@ bool GstVideoGraph::renderFile(const QString& path) {
     if (gst_element_query_duration(graph_->pipeline, GST_FORMAT_TIME, &duration) && duration > 0)
         graph_->durationNs = duration;
     graph_->stopNs = graph_->durationNs;
+    graph_->held = true;
     state_ = GraphState::Stopped;
-    if (rate_ != 1.0)
-        seekNs(0);
+    lastPositionNs_ = 0;
+    // The first picture stays shown; the sound output's stream is made at Play.
+    releaseGraph();
     return true;
+}
+
+// Prerolls the graph again at the position kept, with a fresh stream of the
+// sound output (and the picture there).
+void GstVideoGraph::holdGraph() {
+    if (graph_->held)
+        return;
+    gst_element_set_state(graph_->pipeline, GST_STATE_PAUSED);
+    WaitForState(graph_->pipeline, kRenderTimeoutMs);
+    graph_->held = true;
+    // The colour balance takes settings made while it waited only now.
+    applyColors();
+    if (lastPositionNs_ > 0 || rate_ != 1.0)
+        seekNs(lastPositionNs_);
+}
+
+// Ends the sound output's stream; the position and the picture stay.
+void GstVideoGraph::releaseGraph() {
+    releaseTimer_.stop();
+    if (!graph_ || !graph_->held)
+        return;
+    currentPosition();
+    gst_element_set_state(graph_->pipeline, GST_STATE_READY);
+    graph_->held = false;
 }
 
 void GstVideoGraph::deliverFrame(GstSample* sample) {
@@ -197,6 +236,8 @@ void GstVideoGraph::deliverFrame(GstSample* sample) {
 void GstVideoGraph::run() {
     if (!graph_)
         return;
+    releaseTimer_.stop();
+    holdGraph();
     gst_element_set_state(graph_->pipeline, GST_STATE_PLAYING);
     state_ = GraphState::Running;
 }
@@ -204,16 +245,20 @@ void GstVideoGraph::run() {
 void GstVideoGraph::pause() {
     if (!graph_)
         return;
-    gst_element_set_state(graph_->pipeline, GST_STATE_PAUSED);
+    if (graph_->held)
+        gst_element_set_state(graph_->pipeline, GST_STATE_PAUSED);
     state_ = GraphState::Paused;
+    releaseTimer_.start();
 }
 
 void GstVideoGraph::stop() {
     if (!graph_)
         return;
-    // Paused keeps the position and the picture, as a stopped graph does.
-    gst_element_set_state(graph_->pipeline, GST_STATE_PAUSED);
+    // The position and the picture stay, as a stopped graph keeps them.
+    if (graph_->held)
+        gst_element_set_state(graph_->pipeline, GST_STATE_PAUSED);
     state_ = GraphState::Stopped;
+    releaseGraph();
 }
 
 int64_t GstVideoGraph::stopPosition() const {
@@ -228,7 +273,8 @@ int64_t GstVideoGraph::currentPosition() const {
     if (!graph_)
         return 0;
     gint64 pos = -1;
-    if (gst_element_query_position(graph_->pipeline, GST_FORMAT_TIME, &pos) && pos >= 0)
+    if (graph_->held && gst_element_query_position(graph_->pipeline, GST_FORMAT_TIME, &pos) &&
+        pos >= 0)
         lastPositionNs_ = std::max<int64_t>(pos - graph_->startNs, 0);
     int64_t ns = lastPositionNs_;
     if (graph_->durationNs > 0)
@@ -242,6 +288,14 @@ void GstVideoGraph::setPositions(int64_t current) {
 }
 
 void GstVideoGraph::seekNs(int64_t ns) {
+    // A graph that let its output go prerolls there again, so that the
+    // picture follows; it lets go again after a while.
+    if (!graph_->held) {
+        lastPositionNs_ = ns;
+        holdGraph();
+        if (state_ != GraphState::Running)
+            releaseTimer_.start();
+    }
     // The stop position is left as it is; the speed goes with every seek.
     gst_element_seek(graph_->pipeline, rate_, GST_FORMAT_TIME,
                      GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
@@ -255,7 +309,7 @@ void GstVideoGraph::setRate(double rate) {
     if (rate == rate_)
         return;
     rate_ = rate;
-    if (graph_)
+    if (graph_ && graph_->held)
         seekNs(currentPosition() * 100);
 }
 

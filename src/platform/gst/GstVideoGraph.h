@@ -2,12 +2,15 @@
 // The video graph on GStreamer: a playbin whose pictures go through a colour
 // balance into an appsink as BGRx frames, handed to the frame sink from the
 // streaming thread. Positions in 100-ns units from the first frame.
+// As the audio player does, the graph holds a stream of the sound server only
+// while it runs or was paused a short while (see GstAudioPlayer.h).
 
 #include "platform/VideoGraph.h"
 #include "platform/gst/GstEngineCheck.h"
 #include "platform/gst/GstSupport.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 #include <mutex>
@@ -57,6 +60,8 @@ public:
 private:
     void onBusMessage(GstMessage* message);
     void seekNs(int64_t ns);
+    void holdGraph();
+    void releaseGraph();
     void applyVolume();
     void applyColors();
     void deliverFrame(GstSample* sample);
@@ -65,6 +70,8 @@ private:
     SinkFactory makeSink_;
     BusDelivery delivery_;
     std::unique_ptr<Graph> graph_;
+    // Lets the sound output's stream go after a long pause.
+    QTimer releaseTimer_;
     bool active_ = false;
     GraphState state_ = GraphState::Stopped;
     int volume_ = 10000;
