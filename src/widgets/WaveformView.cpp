@@ -1,5 +1,7 @@
 #include "widgets/WaveformView.h"
 
+#include "check/MarkLabels.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,11 +19,15 @@ const QColor kText(235, 235, 235);
 const QColor kMark(255, 80, 70);
 const QColor kNeighbour(240, 200, 60);
 const QColor kPlaying(120, 170, 255);
-constexpr int kTextBand = 22; // pixels at the top kept for the texts
 
 QString Seconds(int64_t ms) {
     const int64_t s = std::max<int64_t>(ms, 0) / 1000;
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A row beyond the picture's edge, told by its time.
+QString EdgeText(const WaveformView::Mark& m, bool before) {
+    return before ? QStringLiteral("◀ ") + Seconds(m.ms) : Seconds(m.ms) + QStringLiteral(" ▶");
 }
 
 } // namespace
@@ -99,11 +105,28 @@ check::View WaveformView::view() const {
     return {fromMs_, spanMs_, std::max(1, width())};
 }
 
+check::MarkLabels WaveformView::labels() const {
+    const QFontMetrics fm(font());
+    const check::View v = view();
+    std::vector<check::NeighbourLabel> wanted;
+    for (const Mark& m : neighbours_) {
+        const int x = check::MsToPixel(v, m.ms);
+        wanted.push_back(
+            {x, fm.horizontalAdvance(m.text), fm.horizontalAdvance(EdgeText(m, x < 0))});
+    }
+    return check::PlaceMarkLabels(width(), check::MsToPixel(v, mark_.ms),
+                                  fm.horizontalAdvance(mark_.text), wanted);
+}
+
+int WaveformView::textBand() const {
+    return 2 * fontMetrics().height() + 6;
+}
+
 void WaveformView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kGround);
     const check::View v = view();
-    const int top = kTextBand, bottom = height() - 16;
+    const int top = textBand(), bottom = height() - 16;
     const int mid = (top + bottom) / 2, half = (bottom - top) / 2;
     p.setPen(kAxis);
     p.drawLine(0, mid, width(), mid);
@@ -135,40 +158,36 @@ void WaveformView::paintEvent(QPaintEvent*) {
         p.setPen(kPlaying);
         p.drawLine(x, top, x, bottom);
     }
-    const QFontMetrics fm(font());
+    // The marks' lines below the texts, the row's own on top.
     const auto drawMark = [&](const Mark& m, const QColor& colour, Qt::PenStyle style) {
         const int x = check::MsToPixel(v, m.ms);
         if (x < -2 || x > width() + 2)
-            return x;
+            return;
         p.setPen(QPen(colour, style == Qt::SolidLine ? 2 : 1, style));
-        p.drawLine(x, top - 4, x, bottom);
-        return x;
+        p.drawLine(x, top, x, bottom);
     };
-    // The neighbours' marks and the start of their texts, then the row's own
-    // mark and text on top.
-    // Marks beyond the picture are told at its edge, with their time.
-    bool before = false, after = false;
-    for (const Mark& m : neighbours_) {
-        const int x = drawMark(m, kNeighbour, Qt::DashLine);
-        p.setPen(kNeighbour);
-        if (x < 0 && !before) {
-            before = true;
-            p.drawText(4, bottom - 4, QStringLiteral("◀ ") + Seconds(m.ms));
-        } else if (x >= width() && !after) {
-            after = true;
-            const QString t = Seconds(m.ms) + QStringLiteral(" ▶");
-            p.drawText(width() - 4 - fm.horizontalAdvance(t), bottom - 4, t);
-        } else if (x >= 0 && x < width()) {
-            const int room = std::max(40, width() / 3);
-            p.drawText(x + 4, fm.ascent() + 3, fm.elidedText(m.text, Qt::ElideRight, room));
-        }
-    }
-    const int x = drawMark(mark_, kMark, Qt::SolidLine);
-    const QString text = fm.elidedText(mark_.text, Qt::ElideRight, width() - 8);
-    const int textX = std::clamp(x + 4, 4, std::max(4, width() - 4 - fm.horizontalAdvance(text)));
-    p.fillRect(textX - 2, 1, fm.horizontalAdvance(text) + 4, kTextBand - 3, kGround);
+    for (const Mark& m : neighbours_)
+        drawMark(m, kNeighbour, Qt::DashLine);
+    drawMark(mark_, kMark, Qt::SolidLine);
+
+    // The texts: the row's on the first line, its neighbours' on the second,
+    // with the nearest row beyond each edge told by its time.
+    const QFontMetrics fm(font());
+    const check::MarkLabels placed = labels();
+    const int firstLine = 2 + fm.ascent(), secondLine = firstLine + fm.height() + 2;
+    const auto draw = [&](const check::LabelPlace& place, const QString& text, int baseline) {
+        if (place.width > 0)
+            p.drawText(place.left, baseline, fm.elidedText(text, Qt::ElideRight, place.width));
+    };
     p.setPen(kText);
-    p.drawText(textX, fm.ascent() + 3, text);
+    draw(placed.row, mark_.text, firstLine);
+    p.setPen(kNeighbour);
+    for (size_t i = 0; i < neighbours_.size(); ++i)
+        draw(placed.neighbours[i], neighbours_[i].text, secondLine);
+    if (placed.before >= 0)
+        draw(placed.beforePlace, EdgeText(neighbours_[size_t(placed.before)], true), secondLine);
+    if (placed.after >= 0)
+        draw(placed.afterPlace, EdgeText(neighbours_[size_t(placed.after)], false), secondLine);
 }
 
 void WaveformView::mousePressEvent(QMouseEvent* event) {

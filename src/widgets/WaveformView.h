@@ -4,6 +4,7 @@
 // lines. The mark follows the mouse while a button is held on the picture.
 // The widget paints its own dark ground and nothing else.
 
+#include "check/MarkLabels.h"
 #include "check/Waveform.h"
 
 #include <QString>
@@ -41,6 +42,10 @@ public:
     int64_t playing() const { return playingMs_; }
 
     check::View view() const;
+    // The pixels at the top that hold the texts, above the marks' lines, and
+    // where the texts go (the neighbours' in the order showRow had them).
+    int textBand() const;
+    check::MarkLabels labels() const;
     int64_t mark() const { return mark_.ms; }
     QString message() const { return message_; }
     bool hasPeaks() const { return peaks_ != nullptr; }

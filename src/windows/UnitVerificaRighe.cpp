@@ -8,9 +8,12 @@
 #include "widgets/WaveformView.h"
 #include "windows/Placement.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -108,7 +111,7 @@ TFormVerificaRighe::TFormVerificaRighe(QWidget* bar, Dialogs& dialogs, SyncRowMo
     connect(btnAvanti, &QPushButton::clicked, this, [this] { nudge(kNudgeMs); });
     connect(btnConferma, &QPushButton::clicked, this, &TFormVerificaRighe::confirm);
     connect(btnDubbia, &QPushButton::clicked, this, &TFormVerificaRighe::nextDoubtful);
-    connect(btnChiude, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnChiude, &QPushButton::clicked, this, &TFormVerificaRighe::askToClose);
     const auto key = [this](QKeySequence keys, auto action) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -122,8 +125,26 @@ TFormVerificaRighe::TFormVerificaRighe(QWidget* bar, Dialogs& dialogs, SyncRowMo
     key(Qt::Key_Enter, [this] { confirm(); });
 
     connect(ListaRighe, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && ListaRighe->indexOfTopLevelItem(item) != place_)
-            choose(ListaRighe->indexOfTopLevelItem(item));
+        const qsizetype place = item ? ListaRighe->indexOfTopLevelItem(item) : -1;
+        if (place < 0 || place == place_)
+            return;
+        if (deltaMs_ == 0 || place_ < 0) {
+            choose(place);
+            return;
+        }
+        // The list shows the row being checked again while the user is asked
+        // (once the list is done moving), and the chosen one if they leave it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QSignalBlocker quiet(ListaRighe);
+                ListaRighe->setCurrentItem(ListaRighe->topLevelItem(int(place_)));
+            },
+            Qt::QueuedConnection);
+        settleThen([this, place] {
+            if (place < qsizetype(order_.size()))
+                choose(place);
+        });
     });
     connect(Onda, &WaveformView::markDragged, this, [this](int64_t ms) {
         if (place_ < 0)
@@ -156,6 +177,92 @@ TFormVerificaRighe::~TFormVerificaRighe() {
 void TFormVerificaRighe::showEvent(QShowEvent* event) {
     CentreOnScreen(this, bar_);
     QDialog::showEvent(event);
+}
+
+void TFormVerificaRighe::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        askToClose();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormVerificaRighe::closeEvent(QCloseEvent* event) {
+    // The user closing the window asks first; the program closing it does not.
+    if (event->spontaneous() && deltaMs_ != 0 && place_ >= 0) {
+        event->ignore();
+        askToClose();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFormVerificaRighe::askToClose() {
+    settleThen([this] { reject(); });
+}
+
+QString TFormVerificaRighe::confirmAnswer() {
+    return QStringLiteral("&Conferma");
+}
+
+QString TFormVerificaRighe::dropAnswer() {
+    return QStringLiteral("&Scarta lo spostamento");
+}
+
+QString TFormVerificaRighe::stayAnswer() {
+    return QStringLiteral("&Resta sulla riga");
+}
+
+QMessageBox* TFormVerificaRighe::question() const {
+    return question_;
+}
+
+void TFormVerificaRighe::settleThen(std::function<void()> then) {
+    if (deltaMs_ == 0 || place_ < 0) {
+        then();
+        return;
+    }
+    if (question_)
+        return; // asked already
+    const qsizetype place = place_;
+    const int64_t moved = deltaMs_;
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Verbalux - Verifica Righe"),
+                                QStringLiteral("Il segno della riga è stato spostato di %1%2 ms, "
+                                               "ma lo spostamento non è ancora confermato.")
+                                    .arg(moved > 0 ? QStringLiteral("+") : QString())
+                                    .arg(moved),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("DomandaSegnoSpostato"));
+    box->setInformativeText(QStringLiteral("Confermo lo spostamento, lo scarto o resto su questa "
+                                           "riga?"));
+    QPushButton* yes = box->addButton(confirmAnswer(), QMessageBox::AcceptRole);
+    QPushButton* drop = box->addButton(dropAnswer(), QMessageBox::DestructiveRole);
+    QPushButton* stay = box->addButton(stayAnswer(), QMessageBox::RejectRole);
+    box->setDefaultButton(yes);
+    box->setEscapeButton(stay);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    question_ = box;
+    connect(box, &QMessageBox::finished, this, [this, box, yes, drop, place, moved, then] {
+        question_ = nullptr;
+        QAbstractButton* answer = box->clickedButton();
+        if (answer != yes && answer != drop)
+            return; // the user stays on the row
+        // The row or its move may have changed meanwhile (the rows were read
+        // again): only the move asked about is confirmed.
+        if (place_ == place && deltaMs_ == moved) {
+            if (answer == yes) {
+                confirm();
+                if (deltaMs_ != 0)
+                    return; // not saved: the user was told, the move is kept
+            } else {
+                deltaMs_ = 0;
+                showMark();
+            }
+        }
+        then();
+    });
+    box->open();
 }
 
 void TFormVerificaRighe::checkRecording(const QString& recording, const QString& syncPath,
@@ -340,6 +447,10 @@ void TFormVerificaRighe::showMark() {
 }
 
 void TFormVerificaRighe::nextDoubtful() {
+    if (deltaMs_ != 0 && place_ >= 0) {
+        settleThen([this] { nextDoubtful(); });
+        return;
+    }
     const qsizetype next = check::NextDoubtful(rows_.rows(), order_, place_);
     if (next >= 0)
         choose(next);

@@ -4,7 +4,9 @@
 // row's few seconds of sound are drawn with its mark, its neighbours' marks
 // and its text. The mark is moved with the mouse or by 100 ms keys, heard
 // from just before it, and confirmed: the row is saved through the rows'
-// owner and kept by a later automatic sync. Every step has a key.
+// owner and kept by a later automatic sync. Every step has a key. A mark
+// moved and not yet confirmed is never left without a question: confirm the
+// move, drop it, or stay on the row.
 
 #include "check/Waveform.h"
 #include "platform/Dialogs.h"
@@ -19,6 +21,7 @@
 #include <vector>
 
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class QTreeWidget;
 
@@ -55,6 +58,12 @@ public:
     qsizetype currentRow() const;
     // Its mark as shown, in ms, moved but not yet confirmed.
     int64_t markMs() const;
+    // The question asked before a moved mark is left, while it is asked.
+    QMessageBox* question() const;
+    // Its answers.
+    static QString confirmAnswer();
+    static QString dropAnswer();
+    static QString stayAnswer();
 
     QTreeWidget* ListaRighe = nullptr;
     WaveformView* Onda = nullptr;
@@ -76,9 +85,17 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc and the window's close button ask first when the mark was moved.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void listRows();
+    // Runs `then` once the chosen row's mark is settled: at once when it was
+    // not moved, after the user confirmed or dropped the move, never when they
+    // chose to stay.
+    void settleThen(std::function<void()> then);
+    void askToClose();
     void choose(qsizetype place);
     void showMark();
     void refreshItem(qsizetype place);
@@ -96,6 +113,7 @@ private:
     std::vector<qsizetype> order_;
     qsizetype place_ = -1;
     int64_t deltaMs_ = 0;
+    QMessageBox* question_ = nullptr;
 
     std::shared_ptr<const check::Peaks> peaks_;
     QString peaksOf_;

@@ -10,11 +10,14 @@
 #include "windows/UnitVerificaRighe.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+
+#include <functional>
 
 using namespace verbalux;
 using namespace verbalux::fakes;
@@ -60,6 +63,30 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(check));
     }
 
+    // Answers the question asked before a moved mark is left, by a click on
+    // its button; false when none is asked.
+    bool answer(const QString& button) {
+        QMessageBox* box = check->question();
+        if (!box || !box->isVisible())
+            return false;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                backToTheWindow();
+                return check->question() == nullptr;
+            }
+        return false;
+    }
+    // The keys go to the window again once a question is gone (on this
+    // platform no window manager gives it back by itself).
+    void backToTheWindow() {
+        if (!check->isVisible())
+            return;
+        check->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(check));
+    }
+
     QList<QByteArray> diskLines() const {
         QList<QByteArray> lines;
         LeggeListaDaMemo(lines, path(QStringLiteral("seduta.saw")));
@@ -78,13 +105,13 @@ protected:
     Seen look() const {
         const QImage image = check->Onda->grab().toImage();
         Seen seen;
-        const int mid = (22 + image.height() - 16) / 2;
+        const int mid = (check->Onda->textBand() + image.height() - 16) / 2;
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixelColor(x, mid + 30) == WaveformView::markColour())
                 seen.mark << x;
             else if (image.pixelColor(x, mid + 30) == QColor(120, 200, 160))
                 seen.tone << x;
-            for (int y = 30; y < image.height() - 20; ++y) {
+            for (int y = check->Onda->textBand(); y < image.height() - 20; ++y) {
                 if (image.pixelColor(x, y) == WaveformView::neighbourColour()) {
                     seen.neighbours << x;
                     break;
@@ -189,11 +216,101 @@ TEST_F(CheckWindow, TheMouseMovesTheMarkButNeverPastItsNeighbours) {
     QTest::mousePress(check->Onda, Qt::LeftButton, {},
                       QPoint(check->Onda->width() - 2, check->Onda->height() / 2));
     EXPECT_EQ(check->markMs(), 4000);
-    // ↓ chooses the next row; the move not confirmed is dropped.
+    // ↓ asks before leaving the move; dropped, the next row is chosen.
     QTest::keyClick(check->ListaRighe, Qt::Key_Down);
+    ASSERT_TRUE(answer(TFormVerificaRighe::dropAnswer()));
     EXPECT_EQ(check->currentRow(), 2);
     EXPECT_EQ(check->markMs(), 4000);
     EXPECT_EQ(main().syncRows().at(1).record.position, 2000);
+}
+
+// A mark moved and not confirmed is never left without a question: ↓, N, a
+// click on another row, Esc and the window's button each ask, and the answer
+// confirms the move, drops it, or stays on the row with the move kept.
+TEST_F(CheckWindow, AMovedMarkIsNotLeftWithoutAQuestion) {
+    openSeduta();
+    const QList<QByteArray> before = diskLines();
+    const auto move = [&](int steps) {
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(check->ListaRighe, Qt::Key_Right);
+    };
+    const auto clickRow = [&](int row) {
+        QTreeWidgetItem* item = check->ListaRighe->topLevelItem(row);
+        QTest::mouseClick(check->ListaRighe->viewport(), Qt::LeftButton, {},
+                          check->ListaRighe->visualItemRect(item).center());
+    };
+    struct Leave {
+        const char* how;
+        std::function<void()> act;
+    };
+    const Leave leaves[] = {
+        {"down", [&] { QTest::keyClick(check->ListaRighe, Qt::Key_Down); }},
+        {"N", [&] { QTest::keyClick(check->ListaRighe, Qt::Key_N); }},
+        {"click", [&] { clickRow(0); }},
+        {"Esc", [&] { QTest::keyClick(check->ListaRighe, Qt::Key_Escape); }},
+        {"Chiudi", [&] { QTest::mouseClick(check->btnChiude, Qt::LeftButton); }},
+    };
+    // Staying keeps the row, its move and the window, and asks in Italian.
+    move(3);
+    for (const Leave& leave : leaves) {
+        SCOPED_TRACE(leave.how);
+        leave.act();
+        QMessageBox* box = check->question();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(box->text().contains(QStringLiteral("spostato di +300 ms")))
+            << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains(QStringLiteral("non è ancora confermato")));
+        // Esc in the question stays.
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(check->question(), nullptr);
+        EXPECT_TRUE(check->isVisible());
+        EXPECT_EQ(check->currentRow(), 1);
+        EXPECT_EQ(check->ListaRighe->currentItem(), check->ListaRighe->topLevelItem(1));
+        EXPECT_EQ(check->markMs(), 2300);
+        backToTheWindow();
+    }
+    EXPECT_EQ(diskLines(), before);
+
+    // Confirmed from the question (Enter), then the clicked row is chosen.
+    clickRow(0);
+    ASSERT_NE(check->question(), nullptr);
+    QTest::keyClick(check->question(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    backToTheWindow();
+    EXPECT_EQ(check->currentRow(), 0);
+    EXPECT_EQ(UnscrambleLine(diskLines()[1], kSyncFileKey), QByteArray("2300,=28,=40"));
+    EXPECT_EQ(main().syncRows().at(1).check, RowCheck::Heard);
+
+    // A row not moved is left without a word.
+    QTest::keyClick(check->ListaRighe, Qt::Key_Down);
+    EXPECT_EQ(check->question(), nullptr);
+    EXPECT_EQ(check->currentRow(), 1);
+
+    // Dropped on Esc: the window closes and the row stays where it was saved.
+    move(2);
+    QTest::keyClick(check->ListaRighe, Qt::Key_Escape);
+    ASSERT_TRUE(answer(TFormVerificaRighe::dropAnswer()));
+    EXPECT_FALSE(check->isVisible());
+    EXPECT_EQ(UnscrambleLine(diskLines()[1], kSyncFileKey), QByteArray("2300,=28,=40"));
+    EXPECT_EQ(main().syncRows().at(1).record.position, 2300);
+}
+
+// Beyond the picture, each edge names the nearest row on its side; the texts
+// start below none of the marks' lines.
+TEST(Waveform, TheEdgesNameTheNearestRowsBeyondThePicture) {
+    WaveformView view;
+    view.resize(800, 200);
+    view.showRow({55800, QStringLiteral("questa riga")}, {{40000, QStringLiteral("lontana")},
+                                                          {47000, QStringLiteral("vicina")},
+                                                          {64500, QStringLiteral("dopo")},
+                                                          {70000, QStringLiteral("più avanti")}});
+    const check::MarkLabels labels = view.labels();
+    EXPECT_EQ(labels.before, 1) << "◀ 0:47, not 0:40";
+    EXPECT_EQ(labels.after, 2) << "1:04 ▶, not 1:10";
+    EXPECT_GT(labels.beforePlace.width, 0);
+    EXPECT_GT(labels.afterPlace.width, 0);
 }
 
 // A video's rows count 100-ns units: its sound is drawn on the same

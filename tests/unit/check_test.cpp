@@ -2,6 +2,7 @@
 // pixels, the rows' order and a mark moved between its neighbours.
 
 #include "check/CheckRows.h"
+#include "check/MarkLabels.h"
 #include "check/Waveform.h"
 #include "codec/Tracking.h"
 
@@ -106,4 +107,101 @@ TEST(CheckRows, AMarkMovesOnlyBetweenItsNeighboursAndKeepsItsUnits) {
     EXPECT_EQ(MovedPosition(12345678, 0, true), 12345678);
     EXPECT_EQ(MovedPosition(12345678, -100, true), 11345678);
     EXPECT_EQ(MovedPosition(2000, 200, false), 2200);
+}
+
+// The texts around a mark: the nearest row beyond each edge is the one named
+// there; on the second line no two texts overlap, each starts right of its
+// own mark (or of the text before it) and a text too cut short is left out;
+// the row's text keeps the first line, on the picture.
+TEST(CheckLabels, NearestRowsAtTheEdgesAndNoTextOverAnother) {
+    using N = NeighbourLabel;
+    using P = LabelPlace;
+    struct Case {
+        const char* what;
+        int width, rowX, rowText;
+        std::vector<N> neighbours;
+        P row;
+        std::vector<P> places;
+        int before, after;
+        P beforePlace, afterPlace;
+    };
+    const Case cases[] = {
+        {"two rows beyond each edge: the nearer ones are named",
+         800,
+         400,
+         100,
+         {{-500, 90, 50}, {-120, 90, 50}, {1300, 90, 50}, {900, 90, 50}},
+         {404, 100},
+         {{}, {}, {}, {}},
+         1,
+         3,
+         {4, 50},
+         {746, 50}},
+        {"a long text stops before the next one; the row's own is kept on the picture",
+         800,
+         790,
+         300,
+         {{100, 500, 50}, {300, 200, 50}},
+         {496, 300},
+         {{104, 192}, {304, 200}},
+         -1,
+         -1,
+         {},
+         {}},
+        {"a text beside an edge label starts after it; one with no room is left out",
+         800,
+         400,
+         100,
+         {{-50, 90, 50}, {20, 200, 50}, {300, 200, 50}, {310, 200, 50}},
+         {404, 100},
+         {{}, {62, 200}, {}, {314, 200}},
+         0,
+         -1,
+         {4, 50},
+         {}},
+        {"a text runs up to the right edge label and no further",
+         800,
+         100,
+         100,
+         {{600, 400, 50}, {900, 90, 50}},
+         {104, 100},
+         {{604, 134}, {}},
+         -1,
+         1,
+         {},
+         {746, 50}},
+        {"a picture too narrow for both edge labels keeps the right one",
+         100,
+         50,
+         300,
+         {{-10, 90, 60}, {200, 90, 60}},
+         {4, 92},
+         {{}, {}},
+         -1,
+         1,
+         {},
+         {36, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MarkLabels labels = PlaceMarkLabels(c.width, c.rowX, c.rowText, c.neighbours);
+        EXPECT_EQ(labels.row, c.row);
+        EXPECT_EQ(labels.neighbours, c.places);
+        EXPECT_EQ(labels.before, c.before);
+        EXPECT_EQ(labels.after, c.after);
+        EXPECT_EQ(labels.beforePlace, c.beforePlace);
+        EXPECT_EQ(labels.afterPlace, c.afterPlace);
+        // Whatever the case: the second line's texts apart, on the picture.
+        std::vector<P> line = labels.neighbours;
+        line.push_back(labels.beforePlace);
+        line.push_back(labels.afterPlace);
+        std::erase_if(line, [](const P& p) { return p.width == 0; });
+        std::sort(line.begin(), line.end(), [](const P& a, const P& b) { return a.left < b.left; });
+        for (size_t i = 0; i < line.size(); ++i) {
+            EXPECT_GE(line[i].left, kLabelMargin);
+            EXPECT_LE(line[i].left + line[i].width, c.width - kLabelMargin);
+            if (i > 0)
+                EXPECT_GE(line[i].left, line[i - 1].left + line[i - 1].width + kLabelGap);
+        }
+    }
 }
