@@ -79,6 +79,13 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
     std::vector<align::DisplayLine> lines;
     std::vector<align::LinePlacement> rows;
     std::vector<align::LineAnchor> anchors;
+    // The walk moves the caret through the whole document: a sync that does
+    // not finish puts it back where the user left it, for the next capture.
+    const WordRange caret = WordApp->selectionRange();
+    const auto putCaretBack = [&] {
+        WordApp->selectRange(caret);
+        WS.Capture.lastReport = {-1, -1};
+    };
     try {
         // The walk takes the word processor's reports while it runs.
         try {
@@ -113,9 +120,12 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
             },
             language, anchors);
     } catch (const align::Cancelled&) {
+        progress.close();
+        putCaretBack();
         return;
     } catch (const align::AlignError& e) {
         progress.close();
+        putCaretBack();
         dialogs().message(this, QString::fromUtf8(e.what()), kCaption, MsgIcon::Warning);
         return;
     }
@@ -132,7 +142,12 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
     WS.SyncFileLoaded = !rows.empty();
     WS.SyncArmed = false;
     WS.ReloadAfterReview = true;
+    // Highlighting the rows as a reload does, but playback stays where it is:
+    // a reload goes to the last row, here the user goes on listening.
+    const int playing = ui_.SliderPosition->value();
     btnCaricaRigheClick();
+    if (ui_.SliderPosition->value() != playing)
+        SeekToSliderValue(playing);
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].low)
             syncRows_.setConfirmed(qsizetype(i), false);
