@@ -1,5 +1,7 @@
 #include "CommandArguments.h"
 
+#include "app/CommandLine.h"
+
 #include <cstdio>
 
 std::optional<int> ParseCommandArguments(QCommandLineParser& parser, const char* command,
@@ -12,17 +14,17 @@ std::optional<int> ParseCommandArguments(QCommandLineParser& parser, const char*
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(helpOption);
     if (!parser.parse(QStringList{QStringLiteral("verbalux-files")} + args))
-        return CommandUsageError(command, parser.errorText(), usage);
+        return CommandUsageError(command, verbalux::ItalianParseError(parser.errorText()), usage);
     if (parser.isSet(helpOption)) {
         std::fputs(help, stdout);
         return 0;
     }
     const qsizetype operands = parser.positionalArguments().size();
     if (operands < minOperands)
-        return CommandUsageError(command, QStringLiteral("an operand is missing"), usage);
+        return CommandUsageError(command, QStringLiteral("manca un operando"), usage);
     if (operands > maxOperands)
         return CommandUsageError(command,
-                                 QStringLiteral("unexpected operand \"%1\"")
+                                 QStringLiteral("operando inatteso \"%1\"")
                                      .arg(parser.positionalArguments().at(maxOperands)),
                                  usage);
     return std::nullopt;

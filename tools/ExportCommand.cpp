@@ -33,22 +33,39 @@ using namespace verbalux;
 namespace {
 
 const char* const kExportUsage =
-    "Usage:\n"
-    "  verbalux-files export --format srt|vtt|eaf|csv SYNCFILE --doc DOC\n"
-    "                        [--interventions FILE] [--media FILE] [--sample-rate HZ]\n"
-    "                        [--no-speaker-prefix] [-o OUT]\n";
+    "Uso: verbalux-files export --format srt|vtt|eaf|csv FILESYNC --doc DOCUMENTO\n"
+    "                           [--interventions FILE] [--media FILE]\n"
+    "                           [--sample-rate HZ] [--no-speaker-prefix] [-o USCITA]\n";
 
 const char* const kExportDetails =
     "\n"
-    "Writes one cue per row of SYNCFILE (.saw audio, .svw video): its text is the\n"
-    "text of DOC at the row's span, as the bar reads it; it lasts until the next\n"
-    "row's position (the last one until the recording's end, or 5 seconds). With\n"
-    "--interventions the speaker current at each row names it: a prefix \"Name: \"\n"
-    "in subtitles when it changes, one tier per speaker in EAF, a column in CSV.\n"
-    "The recording (default: the media file beside SYNCFILE) gives the length and\n"
-    "the sample rate that audio interventions are counted in.\n"
-    "OUT defaults to SYNCFILE with the format's extension. Nothing is written when\n"
-    "any input is bad. Exit status: 0 done, 1 bad input or a failed write, 2 usage.\n";
+    "Scrive una voce per ogni riga di FILESYNC (.saw audio, .svw video): il suo testo\n"
+    "è il testo di DOCUMENTO nel tratto della riga, come lo legge la barra; dura fino\n"
+    "alla posizione della riga dopo (l'ultima fino alla fine della registrazione, o\n"
+    "5 secondi).\n"
+    "\n"
+    "Opzioni:\n"
+    "  --format srt|vtt|eaf|csv  sottotitoli (srt, vtt), annotazioni (eaf) o tabella\n"
+    "                            (csv)\n"
+    "  --doc DOCUMENTO           la trascrizione, letta da un LibreOffice privato\n"
+    "                            senza finestre\n"
+    "  --interventions FILE      il file degli interventi: chi parla a ogni riga la\n"
+    "                            nomina, con \"Nome: \" davanti nei sottotitoli quando\n"
+    "                            cambia, un livello per oratore in EAF, una colonna\n"
+    "                            in CSV\n"
+    "  --media FILE              la registrazione (predefinita: quella accanto a\n"
+    "                            FILESYNC), che dà la durata e la frequenza di\n"
+    "                            campionamento in cui sono contati gli interventi\n"
+    "                            audio\n"
+    "  --sample-rate HZ          quella frequenza, al posto di quella della\n"
+    "                            registrazione\n"
+    "  --no-speaker-prefix       nessun \"Nome: \" davanti ai sottotitoli\n"
+    "  -o USCITA                 il file scritto (predefinito: FILESYNC con\n"
+    "                            l'estensione del formato)\n"
+    "  -h, --help                mostra questo aiuto ed esce\n"
+    "\n"
+    "Se un dato in ingresso è sbagliato non viene scritto nulla.\n"
+    "Stato di uscita: 0 fatto, 1 dati sbagliati o scrittura fallita, 2 uso errato.\n";
 
 struct Failure {
     QString text;
@@ -142,7 +159,7 @@ int RunExport(const QStringList& args) {
 
     std::optional<ExportFormat> format;
     if (parser.isSet(formatOption) && !(format = ExportFormatFromName(parser.value(formatOption))))
-        return Usage("--format must be srt, vtt, eaf or csv");
+        return Usage("--format deve essere srt, vtt, eaf o csv");
     const QString syncPath = parser.positionalArguments().value(0);
     const QString docPath = parser.value(docOption);
     const QString interventionsPath = parser.value(interventionsOption);
@@ -153,19 +170,19 @@ int RunExport(const QStringList& args) {
         bool ok = false;
         sampleRate = parser.value(sampleRateOption).toUInt(&ok);
         if (!ok || sampleRate == 0)
-            return Usage("--sample-rate needs a rate in Hz");
+            return Usage("--sample-rate vuole una frequenza in Hz");
     }
     const bool speakerPrefix = !parser.isSet(noPrefixOption);
     if (!format)
-        return Usage("--format srt|vtt|eaf|csv is needed");
+        return Usage("manca --format srt|vtt|eaf|csv");
     if (syncPath.isEmpty())
-        return Usage("a SYNCFILE is needed");
+        return Usage("manca FILESYNC");
     if (docPath.isEmpty())
-        return Usage("--doc DOC is needed");
+        return Usage("manca --doc DOCUMENTO");
 
     const QString ext = QFileInfo(syncPath).suffix().toLower();
     if (ext != QLatin1String("saw") && ext != QLatin1String("svw"))
-        return Usage("SYNCFILE must be a .saw (audio) or .svw (video) file");
+        return Usage("FILESYNC deve essere un file .saw (audio) o .svw (video)");
     ExportSource source;
     source.video = ext == QLatin1String("svw");
     if (outPath.isEmpty())

@@ -31,25 +31,33 @@ using namespace verbalux;
 
 namespace {
 
-const char* const kUsage = "uso: verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] "
-                           "[--language CODICE] [-o FILESYNC] [--force]\n";
+const char* const kUsage = "Uso: verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] "
+                           "[--language CODICE]\n"
+                           "                           [-o FILESYNC] [--force]\n";
 
 const char* const kHelp =
-    "uso: verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] [--language CODICE]\n"
+    "Uso: verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] [--language CODICE]\n"
     "                           [-o FILESYNC] [--force]\n"
     "\n"
     "Colloca ogni riga della trascrizione sulla registrazione e scrive il file di\n"
-    "sincronizzazione, come se \"Sincronizza\" fosse stato premuto all'inizio di ogni riga.\n"
-    "  --doc DOCUMENTO  la trascrizione (predefinita: quella accanto alla registrazione,\n"
-    "                   .doc, .odt, .docx o .rtf in quest'ordine)\n"
-    "  --language CODICE la lingua della voce sintetica (it, en, en-US, fr, fi...);\n"
-    "                   predefinita: quella in cui è segnato il testo della trascrizione,\n"
-    "                   se le sue parole la confermano, altrimenti quella delle parole\n"
-    "                   (italiano, inglese, francese, spagnolo, tedesco), altrimenti it\n"
-    "  -o FILESYNC      il file scritto (predefinito: il .saw o .svw accanto alla registrazione)\n"
-    "  --force          sostituisce un file di sincronizzazione che esiste già; le sue\n"
-    "                   righe fatte a mano o confermate restano dove sono e le altre\n"
-    "                   sono collocate intorno a loro\n"
+    "sincronizzazione, come se \"Sincronizza\" fosse stato premuto all'inizio di ogni\n"
+    "riga.\n"
+    "\n"
+    "Opzioni:\n"
+    "  --doc DOCUMENTO     la trascrizione (predefinita: quella accanto alla\n"
+    "                      registrazione, .doc, .odt, .docx o .rtf in quest'ordine)\n"
+    "  --language CODICE   la lingua della voce sintetica (it, en, en-US, fr, fi...);\n"
+    "                      predefinita: quella in cui è segnato il testo della\n"
+    "                      trascrizione, se le sue parole la confermano, altrimenti\n"
+    "                      quella delle parole (italiano, inglese, francese,\n"
+    "                      spagnolo, tedesco), altrimenti it\n"
+    "  -o FILESYNC         il file scritto (predefinito: il .saw o .svw accanto alla\n"
+    "                      registrazione)\n"
+    "  --force             sostituisce un file di sincronizzazione che esiste già; le\n"
+    "                      sue righe fatte a mano o confermate restano dove sono e le\n"
+    "                      altre sono collocate intorno a loro\n"
+    "  -h, --help          mostra questo aiuto ed esce\n"
+    "\n"
     "Stato di uscita: 0 fatto, 1 errore, 2 uso errato.\n";
 
 int fail(const QString& message) {
@@ -164,8 +172,17 @@ int RunAlign(const QStringList& args) {
             QStringLiteral("\"%1\" non è una registrazione audio o video.").arg(*recording));
     if (!QFileInfo(*recording).isFile())
         return fail(QStringLiteral("la registrazione \"%1\" non esiste.").arg(*recording));
-    if (!doc)
+    if (!doc) {
         doc = FindTranscript(*recording);
+        // Looked for in every format: the message names them all.
+        if (!QFileInfo(*doc).isFile()) {
+            QStringList formats = kTranscriptExtensions;
+            const QString last = formats.takeLast();
+            return fail(QStringLiteral("nessuna trascrizione accanto alla registrazione: cercata "
+                                       "\"%1\" con estensione %2 o %3.")
+                            .arg(CompanionPath(*recording, QString()), formats.join(", "), last));
+        }
+    }
     if (!QFileInfo(*doc).isFile())
         return fail(QStringLiteral("la trascrizione \"%1\" non esiste.").arg(*doc));
     if (!out)

@@ -3,6 +3,7 @@
 #include "CommandArguments.h"
 #include "ExportCommand.h"
 #include "align.h"
+#include "app/CommandLine.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
@@ -26,49 +27,58 @@ namespace {
 constexpr int kUsageError = 2;
 
 const char* const kHelp =
-    "Usage:\n"
-    "  verbalux-files scramble --kind sync|interventions PLAIN OUT\n"
+    "Uso:\n"
+    "  verbalux-files scramble --kind sync|interventions TESTO USCITA\n"
     "  verbalux-files unscramble --kind sync|interventions FILE\n"
     "  verbalux-files lines FILE\n"
-    "  verbalux-files export --format srt|vtt|eaf|csv SYNCFILE --doc DOC\n"
+    "  verbalux-files export --format srt|vtt|eaf|csv FILESYNC --doc DOCUMENTO\n"
     "                        [--interventions FILE] [--media FILE] [--sample-rate HZ]\n"
-    "                        [--no-speaker-prefix] [-o OUT]\n"
-    "  verbalux-files align RECORDING [--doc DOC] [--language CODE] [-o SYNCFILE] [--force]\n"
-    "  verbalux-files COMMAND --help\n"
+    "                        [--no-speaker-prefix] [-o USCITA]\n"
+    "  verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] [--language CODICE]\n"
+    "                       [-o FILESYNC] [--force]\n"
+    "  verbalux-files COMANDO --help\n"
     "  verbalux-files --help | --version\n"
     "\n"
-    "Verbalux keeps two kinds of scrambled line files beside a recording:\n"
-    "  sync files (.saw audio, .svw video): one row per synchronised line of the\n"
-    "    transcript, \"position,=start,=end\" (position in ms for audio, in 100-ns\n"
-    "    units for video; start and end are character offsets in the document);\n"
-    "  interventions files (.iar audio, .ivr video): one speaker turn per line,\n"
-    "    \"time, label\" (time in ms x sample rate for audio, in 100-ns units for\n"
-    "    video; the label usually ends with a clock time such as 00:12:05).\n"
-    "Every line is scrambled on its own with the key of its kind and ends with\n"
-    "CR LF; there is no header.\n"
+    "Accanto a una registrazione Verbalux tiene due tipi di file di righe cifrate:\n"
+    "  file di sincronizzazione (.saw audio, .svw video): una riga per ogni riga\n"
+    "    sincronizzata della trascrizione, \"posizione,=inizio,=fine\" (posizione in\n"
+    "    ms per l'audio, in unità di 100 ns per il video; inizio e fine sono\n"
+    "    posizioni di carattere nel documento);\n"
+    "  file degli interventi (.iar audio, .ivr video): un intervento per riga,\n"
+    "    \"tempo, etichetta\" (tempo in ms x frequenza di campionamento per l'audio,\n"
+    "    in unità di 100 ns per il video; di solito l'etichetta finisce con un\n"
+    "    orario come 00:12:05).\n"
+    "Ogni riga è cifrata a sé con la chiave del suo tipo e finisce con CR LF; non\n"
+    "c'è intestazione.\n"
     "\n"
-    "scramble    each line of the plain text file PLAIN (LF or CR LF endings) becomes\n"
-    "            one scrambled line of OUT; empty lines are skipped with a warning.\n"
-    "            When a line's scrambled form could not be read back faithfully (it\n"
-    "            would hold CR LF, be blank, or hold the bytes \"CHARNULL\"), its\n"
-    "            leading number is written with leading zeros until it can, with a\n"
-    "            warning; a line that cannot be stored so is refused: exit status 1\n"
-    "            and OUT is not written.\n"
-    "unscramble  prints the plain lines of FILE, one per line.\n"
-    "lines       prints every stored line of FILE as the program splits it, in hex.\n"
-    "export      writes the sync file SYNCFILE as subtitles (srt, vtt), annotations\n"
-    "            (eaf) or a table (csv), each row's text read from the transcript DOC\n"
-    "            by a private headless LibreOffice; see verbalux-files export --help.\n"
-    "align       places every line of the transcript (DOC, default: the .doc, .odt,\n"
-    "            .docx or .rtf beside RECORDING) on the recording and writes its sync\n"
-    "            file (SYNCFILE, default: beside RECORDING); an existing one is\n"
-    "            replaced only with --force. The voice follows the transcript's\n"
-    "            language unless --language says which. The rows in doubt are\n"
-    "            listed in SYNCFILE.verifica, which the bar's \"Verifica Righe\"\n"
-    "            goes through.\n"
+    "Comandi:\n"
+    "  scramble    ogni riga del file di testo TESTO (righe chiuse da LF o CR LF)\n"
+    "              diventa una riga cifrata di USCITA; le righe vuote sono saltate\n"
+    "              con un avviso. Se la forma cifrata di una riga non si potrebbe\n"
+    "              rileggere fedelmente (conterrebbe CR LF, sarebbe vuota o\n"
+    "              conterrebbe i byte \"CHARNULL\"), il suo numero iniziale è scritto\n"
+    "              con zeri davanti finché si può, con un avviso; una riga che così\n"
+    "              non si può conservare è rifiutata: stato di uscita 1 e USCITA non\n"
+    "              viene scritto.\n"
+    "  unscramble  stampa le righe in chiaro di FILE, una per riga.\n"
+    "  lines       stampa ogni riga conservata in FILE così come il programma la\n"
+    "              separa, in esadecimale.\n"
+    "  export      scrive il file di sincronizzazione FILESYNC come sottotitoli (srt,\n"
+    "              vtt), annotazioni (eaf) o tabella (csv); il testo di ogni riga è\n"
+    "              letto dalla trascrizione DOCUMENTO da un LibreOffice privato senza\n"
+    "              finestre; vedere verbalux-files export --help.\n"
+    "  align       colloca ogni riga della trascrizione (DOCUMENTO, predefinita: il\n"
+    "              .doc, .odt, .docx o .rtf accanto a REGISTRAZIONE) sulla\n"
+    "              registrazione e ne scrive il file di sincronizzazione (FILESYNC,\n"
+    "              predefinito: accanto a REGISTRAZIONE); uno che esiste già è\n"
+    "              sostituito solo con --force. La voce segue la lingua della\n"
+    "              trascrizione, se --language non dice quale. Le righe dubbie sono\n"
+    "              elencate in FILESYNC.verifica, che la \"Verifica Righe\" della\n"
+    "              barra percorre.\n"
     "\n"
-    "Put -- before an operand that begins with a dash.\n"
-    "Exit status: 0 done, 1 a file could not be read, written or stored, 2 usage.\n";
+    "Mettere -- prima di un operando che comincia con un trattino.\n"
+    "Stato di uscita: 0 fatto, 1 un file non si è potuto leggere, scrivere o\n"
+    "conservare, 2 uso errato.\n";
 
 int usage(const char* message) {
     std::fprintf(stderr, "verbalux-files: %s\n\n%s", message, kHelp);
@@ -99,7 +109,7 @@ QList<QByteArray> plainLines(const QByteArray& text) {
 int scramble(const KeyTriple& key, const QString& plainPath, const QString& outPath) {
     QFile in(plainPath);
     if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "verbalux-files: cannot read %s: %s\n", qPrintable(plainPath),
+        std::fprintf(stderr, "verbalux-files: impossibile leggere %s: %s\n", qPrintable(plainPath),
                      qPrintable(in.errorString()));
         return 1;
     }
@@ -108,28 +118,28 @@ int scramble(const KeyTriple& key, const QString& plainPath, const QString& outP
     for (qsizetype i = 0; i < plain.size(); ++i) {
         const long long number = static_cast<long long>(i + 1);
         if (plain[i].isEmpty()) {
-            std::fprintf(stderr, "verbalux-files: warning: line %lld is empty: skipped\n", number);
+            std::fprintf(stderr, "verbalux-files: avviso: la riga %lld è vuota: saltata\n", number);
             continue;
         }
         const std::optional<QByteArray> line = ScrambleStorable(plain[i], key);
         if (!line) {
             std::fprintf(stderr,
-                         "verbalux-files: line %lld (\"%s\") cannot be stored: %s; nothing "
-                         "written\n",
+                         "verbalux-files: la riga %lld (\"%s\") non si può conservare: %s; "
+                         "nulla è stato scritto\n",
                          number, plain[i].constData(),
                          qPrintable(UnstorableReason(ScrambleLine(plain[i], key))));
             return 1;
         }
         if (*line != ScrambleLine(plain[i], key))
             std::fprintf(stderr,
-                         "verbalux-files: warning: line %lld is stored with leading zeros "
-                         "before its number\n",
+                         "verbalux-files: avviso: la riga %lld è conservata con zeri davanti "
+                         "al suo numero\n",
                          number);
         scrambled.append(*line);
     }
     QString error;
     if (!SaveScrambledLines(outPath, scrambled, &error)) {
-        std::fprintf(stderr, "verbalux-files: cannot write %s: %s\n", qPrintable(outPath),
+        std::fprintf(stderr, "verbalux-files: impossibile scrivere %s: %s\n", qPrintable(outPath),
                      qPrintable(error));
         return 1;
     }
@@ -140,7 +150,7 @@ bool readable(const QString& path) {
     QFile f(path);
     if (f.open(QIODevice::ReadOnly))
         return true;
-    std::fprintf(stderr, "verbalux-files: cannot read %s: %s\n", qPrintable(path),
+    std::fprintf(stderr, "verbalux-files: impossibile leggere %s: %s\n", qPrintable(path),
                  qPrintable(f.errorString()));
     return false;
 }
@@ -184,7 +194,7 @@ int main(int argc, char** argv) {
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     if (!parser.parse(arguments))
-        return usage(qPrintable(parser.errorText()));
+        return usage(qPrintable(ItalianParseError(parser.errorText())));
     if (parser.isSet(helpOption)) {
         std::fputs(kHelp, stdout);
         return 0;
@@ -195,7 +205,7 @@ int main(int argc, char** argv) {
     }
     QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usage("a command is needed");
+        return usage("manca il comando");
     const QString command = args.takeFirst();
     if (command == QLatin1String("align"))
         return RunAlign(args);
@@ -213,10 +223,10 @@ int main(int argc, char** argv) {
                                       scrambling ? 2 : 1, kHelp, kHelp))
             return *status;
         if (!commandParser.isSet(kindOption))
-            return usage("--kind sync|interventions is needed");
+            return usage("manca --kind sync|interventions");
         const KeyTriple* key = keyFor(commandParser.value(kindOption).toStdString());
         if (!key)
-            return usage("--kind must be sync or interventions");
+            return usage("--kind deve essere sync o interventions");
         const QStringList operands = commandParser.positionalArguments();
         return scrambling ? scramble(*key, operands[0], operands[1])
                           : unscramble(*key, operands[0]);
@@ -227,5 +237,5 @@ int main(int argc, char** argv) {
             return *status;
         return hexLines(commandParser.positionalArguments().first());
     }
-    return usage(qPrintable(QStringLiteral("unknown command \"%1\"").arg(command)));
+    return usage(qPrintable(QStringLiteral("comando sconosciuto \"%1\"").arg(command)));
 }

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -46,44 +47,59 @@ constexpr QtOption kQtOptions[] = {
     {"testability", false},
 };
 
-const char* const kDescription =
-    "Plays a recorded meeting on a bar docked at the bottom of the screen while\n"
-    "its transcript is open read-only in LibreOffice Writer.";
-
-const char* const kEpilogue =
+// The help, written out whole: the parser's own would be in English.
+const char* const kHelp =
+    "Uso: verbalux [opzioni] [FILE...]\n"
+    "Riproduce la registrazione di una riunione su una barra agganciata al fondo\n"
+    "dello schermo, mentre la sua trascrizione è aperta in sola lettura in\n"
+    "LibreOffice Writer.\n"
     "\n"
-    "When the bar already runs, it receives the files and this start ends.\n"
-    "Put -- before a file whose name begins with a dash.\n"
+    "Opzioni:\n"
+    "  -h, --help     mostra questo aiuto ed esce\n"
+    "  -v, --version  mostra la versione ed esce\n"
     "\n"
-    "Qt's own options (-platform, -display, -style, -reverse ...) are handed on\n"
-    "to Qt. The bar needs X11: unless -platform or QT_QPA_PLATFORM says\n"
-    "otherwise it runs on xcb, on a Wayland session through Xwayland.\n"
+    "Argomenti:\n"
+    "  FILE           registrazioni da aprire (audio .wav .mp1 .mp2 .mp3 .wma .ogg,\n"
+    "                 video .avi .mpg .wmv .vob .divx .xvid): la prima si apre con la\n"
+    "                 sua trascrizione, tutte compaiono nella Scaletta File Media\n"
     "\n"
-    "Settings: ~/.config/Verbalux/verbalux.ini (or under $XDG_CONFIG_HOME).\n"
-    "Exit status: 0 done, 1 the bar could not start, 2 wrong usage.\n";
+    "Se la barra è già in funzione, riceve i file e questo avvio termina.\n"
+    "Mettere -- prima di un file il cui nome comincia con un trattino.\n"
+    "\n"
+    "Le opzioni proprie di Qt (-platform, -display, -style, -reverse ...) passano a\n"
+    "Qt. La barra richiede X11: se -platform o QT_QPA_PLATFORM non dicono altro,\n"
+    "funziona su xcb, in una sessione Wayland attraverso Xwayland.\n"
+    "\n"
+    "Impostazioni: ~/.config/Verbalux/verbalux.ini (o sotto $XDG_CONFIG_HOME).\n"
+    "Stato di uscita: 0 fatto, 1 la barra non si è potuta avviare, 2 uso errato.\n";
 
-const QString kUsageLine = QStringLiteral("Usage: verbalux [options] [FILE...]");
-
-// The parser's help with the program's own name in its usage line (the
-// parser would name the running executable, or none before QApplication).
-QString HelpText(const QCommandLineParser& parser) {
-    QString text = parser.helpText();
-    const qsizetype end = text.indexOf(QLatin1Char('\n'));
-    text.replace(0, end < 0 ? text.size() : end, kUsageLine);
-    return text + QLatin1String(kEpilogue);
-}
+const QString kUsageLine = QStringLiteral("Uso: verbalux [opzioni] [FILE...]");
 
 } // namespace
+
+QString ItalianParseError(const QString& error) {
+    // The parser's messages, which Qt writes in English.
+    static const std::pair<const char*, const char*> kMessages[] = {
+        {R"(^Unknown option '(.*)'\.$)", "opzione sconosciuta '%1'."},
+        {R"(^Unknown options: (.*)\.$)", "opzioni sconosciute: %1."},
+        {R"(^Missing value after '(.*)'\.$)", "manca il valore dopo '%1'."},
+        {R"(^Unexpected value after '(.*)'\.$)", "valore inatteso dopo '%1'."},
+    };
+    for (const auto& [english, italian] : kMessages) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString::fromLatin1(english)).match(error);
+        if (m.hasMatch())
+            return QString::fromUtf8(italian).arg(m.captured(1));
+    }
+    return error;
+}
 
 BarCommandLine ParseBarCommandLine(const QStringList& arguments, const QString& qpaPlatform) {
     QCommandLineParser parser;
     // Qt spells its options with one dash: "-platform" is one option, not -p -l -a ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QLatin1String(kDescription));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays this help and exits."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Displays the version and exits."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(help);
     parser.addOption(version);
     for (const QtOption& o : kQtOptions) {
@@ -93,24 +109,18 @@ BarCommandLine ParseBarCommandLine(const QStringList& arguments, const QString& 
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"),
-        QStringLiteral("Recordings to open (audio .wav .mp1 .mp2 .mp3 .wma .ogg, video .avi "
-                       ".mpg .wmv .vob .divx .xvid): the first one opens with its transcript, "
-                       "all of them are listed in the media list."),
-        QStringLiteral("[FILE...]"));
 
     BarCommandLine result;
     if (!parser.parse(arguments)) {
         result.action = BarCommandLine::Action::Error;
         result.exitCode = 2;
-        result.text = parser.errorText() + QLatin1Char('\n') + kUsageLine +
-                      QStringLiteral("\n'verbalux --help' lists the options.\n");
+        result.text = ItalianParseError(parser.errorText()) + QLatin1Char('\n') + kUsageLine +
+                      QStringLiteral("\n'verbalux --help' elenca le opzioni.\n");
         return result;
     }
     if (parser.isSet(help)) {
         result.action = BarCommandLine::Action::Help;
-        result.text = HelpText(parser);
+        result.text = QString::fromUtf8(kHelp);
         return result;
     }
     if (parser.isSet(version)) {

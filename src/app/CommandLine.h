@@ -31,4 +31,8 @@ struct BarCommandLine {
 // through Xwayland.
 BarCommandLine ParseBarCommandLine(const QStringList& arguments, const QString& qpaPlatform);
 
+// A command-line parser's error (QCommandLineParser writes English) in Italian;
+// one it does not know is given back as it is.
+QString ItalianParseError(const QString& error);
+
 } // namespace verbalux

@@ -1,6 +1,7 @@
 // The bar's command line, read before the application exists: help, version,
 // usage errors, the recordings, and what Qt is started with.
 
+#include "HelpLayout.h"
 #include "app/CommandLine.h"
 #include "version.h"
 
@@ -87,20 +88,33 @@ TEST(BarCommandLine, ReadsOptionsFilesAndQtsOwnOptions) {
     }
 }
 
-TEST(BarCommandLine, HelpNamesEveryOptionAndErrorsNameTheCulprit) {
+TEST(BarCommandLine, HelpNamesEveryOptionInItalianAndErrorsNameTheCulprit) {
     const BarCommandLine help = ParseBarCommandLine({"verbalux", "--help"}, {});
     ASSERT_EQ(help.action, Action::Help);
-    EXPECT_TRUE(help.text.startsWith("Usage: verbalux [options] [FILE...]\n"))
+    EXPECT_TRUE(help.text.startsWith("Uso: verbalux [opzioni] [FILE...]\n"))
         << help.text.toStdString();
-    for (const char* part : {"-h, --help", "-v, --version", "FILE", "-platform", "verbalux.ini"})
+    for (const char* part : {"-h, --help", "-v, --version", "FILE", "-platform", "verbalux.ini",
+                             "Opzioni:", "Stato di uscita"})
         EXPECT_TRUE(help.text.contains(QLatin1String(part))) << part;
+    helptest::ExpectAlignedHelp(help.text);
 
     const BarCommandLine version = ParseBarCommandLine({"verbalux", "--version"}, {});
     EXPECT_EQ(version.text, "verbalux " VERBALUX_FILE_VERSION "\n");
 
-    const BarCommandLine error = ParseBarCommandLine({"verbalux", "--aiuto"}, {});
-    EXPECT_TRUE(error.text.startsWith("Unknown option 'aiuto'.")) << error.text.toStdString();
-    EXPECT_TRUE(error.text.contains("Usage: verbalux"));
+    const struct {
+        QStringList args;
+        const char* error;
+    } errors[] = {
+        {{"verbalux", "--aiuto"}, "opzione sconosciuta 'aiuto'."},
+        {{"verbalux", "-platform"}, "manca il valore dopo '-platform'."},
+        {{"verbalux", "--help=si"}, "valore inatteso dopo '--help'."},
+    };
+    for (const auto& e : errors) {
+        const BarCommandLine error = ParseBarCommandLine(e.args, {});
+        EXPECT_EQ(error.action, Action::Error);
+        EXPECT_TRUE(error.text.startsWith(QString::fromUtf8(e.error))) << error.text.toStdString();
+        EXPECT_TRUE(error.text.contains("Uso: verbalux"));
+    }
 }
 
 // The program itself: the help, the version and a wrong option answer at once.
@@ -113,9 +127,9 @@ TEST(BarCommandLine, TheProgramAnswersWithoutStarting) {
         const char* err;
     };
     const Run runs[] = {
-        {{"--help"}, 0, "Usage: verbalux", ""},
+        {{"--help"}, 0, "Uso: verbalux", ""},
         {{"--version"}, 0, "verbalux " VERBALUX_FILE_VERSION, ""},
-        {{"--aiuto", "seduta.mp3"}, 2, "", "Unknown option 'aiuto'"},
+        {{"--aiuto", "seduta.mp3"}, 2, "", "opzione sconosciuta 'aiuto'"},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.args.join(' ').toStdString());

@@ -1,5 +1,6 @@
 // The command-line tool for scrambled files, run as users run it.
 
+#include "HelpLayout.h"
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
@@ -83,8 +84,8 @@ TEST(VerbaluxFiles, StoresEveryNumberedLineAndSkipsEmptyLines) {
 
     ToolRun r = tool({"scramble", "--kind", "interventions", plain, out});
     ASSERT_EQ(r.status, 0) << r.err.constData();
-    EXPECT_TRUE(r.err.contains("line 3 is empty")) << r.err.constData();
-    EXPECT_TRUE(r.err.contains("line 2 is stored with leading zeros")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("la riga 3 è vuota")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("la riga 2 è conservata con zeri davanti")) << r.err.constData();
 
     // The program reads every line back with its time.
     QList<QByteArray> lines;
@@ -116,7 +117,7 @@ TEST(VerbaluxFiles, RefusesALineItCannotStoreAndWritesNothing) {
     write(plain, "0, Presidente 00:00:00\n" + hard + "\n");
     const ToolRun r = tool({"scramble", "--kind", "interventions", plain, out});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("line 2")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("la riga 2 (")) << r.err.constData();
     EXPECT_FALSE(QFile::exists(out));
 }
 
@@ -141,30 +142,66 @@ TEST(VerbaluxFiles, UsageErrorsExitWith2) {
     for (const QStringList& args : wrong) {
         const ToolRun r = tool(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString() << ": " << r.err.constData();
-        EXPECT_TRUE(r.err.contains("Usage") || r.err.contains("uso:")) << r.err.constData();
+        EXPECT_TRUE(r.err.contains("Uso:")) << r.err.constData();
     }
     EXPECT_EQ(tool({"lines", "/nonexistent/file"}).status, 1);
 }
 
-TEST(VerbaluxFiles, HelpAndVersionNameEveryCommand) {
+TEST(VerbaluxFiles, HelpAndVersionNameEveryCommandInItalian) {
     const ToolRun help = tool({"--help"});
     EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Uso:\n"));
     EXPECT_TRUE(help.out.contains(".saw"));
     for (const char* command : {"scramble", "unscramble", "lines", "export", "align"})
         EXPECT_TRUE(help.out.contains(QByteArray("verbalux-files ") + command)) << command;
     for (const char* option : {"--version", "--kind", "--format", "--doc", "--interventions",
                                "--media", "--sample-rate", "--no-speaker-prefix", "-o ", "--force"})
         EXPECT_TRUE(help.out.contains(option)) << option;
+    EXPECT_TRUE(help.out.contains("Stato di uscita"));
+    helptest::ExpectAlignedHelp(QString::fromUtf8(help.out));
 
     const ToolRun version = tool({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.startsWith("verbalux-files " VERBALUX_FILE_VERSION "\n"))
         << version.out.constData();
 
-    const ToolRun exportHelp = tool({"export", "--help"});
-    EXPECT_EQ(exportHelp.status, 0);
-    EXPECT_TRUE(exportHelp.out.contains("--format srt|vtt|eaf|csv"));
-    const ToolRun alignHelp = tool({"align", "-h"});
-    EXPECT_EQ(alignHelp.status, 0);
-    EXPECT_TRUE(alignHelp.out.contains("--force"));
+    // Each command's own help, and its usage after a mistake.
+    const struct {
+        QStringList help;
+        QStringList wrong;
+        const char* says;
+    } commands[] = {
+        {{"export", "--help"}, {"export", "--bogus"}, "--format srt|vtt|eaf|csv"},
+        {{"align", "-h"}, {"align", "--bogus", "a.mp3"}, "--force"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.help.join(' ').toStdString());
+        const ToolRun own = tool(c.help);
+        EXPECT_EQ(own.status, 0);
+        EXPECT_TRUE(own.out.startsWith("Uso: verbalux-files " + c.help[0].toUtf8()))
+            << own.out.constData();
+        EXPECT_TRUE(own.out.contains(c.says));
+        EXPECT_TRUE(own.out.contains("Opzioni:"));
+        helptest::ExpectAlignedHelp(QString::fromUtf8(own.out));
+        const ToolRun wrong = tool(c.wrong);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_TRUE(wrong.err.contains("opzione sconosciuta 'bogus'")) << wrong.err.constData();
+        helptest::ExpectAlignedHelp(QString::fromUtf8(wrong.err));
+    }
+}
+
+// Without --doc the transcript is looked for beside the recording in every
+// format it may have; the message names them.
+TEST(VerbaluxFiles, AlignWithoutATranscriptNamesTheFormatsLookedFor) {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("seduta.wav");
+    write(wav, "RIFF");
+    const ToolRun r = tool({"align", wav});
+    EXPECT_EQ(r.status, 1);
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.contains(QStringLiteral("nessuna trascrizione accanto alla registrazione")))
+        << r.err.constData();
+    EXPECT_TRUE(err.contains(dir.filePath("seduta\"")));
+    EXPECT_TRUE(err.contains(QStringLiteral(".doc, .odt, .docx o .rtf"))) << r.err.constData();
+    EXPECT_FALSE(QFile::exists(dir.filePath("seduta.saw")));
 }
