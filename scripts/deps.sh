@@ -45,6 +45,8 @@ PACKAGES=(
   time
   # make package: the Debian package's library dependencies (dpkg-shlibdeps)
   dpkg-dev
+  # the package checked against Debian's policy
+  lintian
 )
 
 missing=()

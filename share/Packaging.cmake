@@ -5,7 +5,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME verbalux)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Verbalux)
-set(CPACK_PACKAGE_CONTACT "Verbalux <verbalux@localhost>")
+set(CPACK_PACKAGE_CONTACT "Verbalux <${VERBALUX_PACKAGE_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "synchronise recorded meetings with their transcripts")
 # No quotes or semicolons: the text is written into CPack's own configuration.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -17,7 +17,7 @@ a whole transcript on its recording automatically. Italian user interface.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://verbalux.invalid/")
+# No Homepage: the project has none.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(VERBALUX_RUNTIME_PACKAGES

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package `make package` builds: what it holds, what it depends on,
-# that apt accepts it here, and that its programs work from where it installs
+# that lintian finds no error in it and apt accepts it here, and that its programs work from where it installs
 # them with nothing of the build tree: `verbalux --version`, and
 # `verbalux-files align` on the demo meeting (and on the .odt, .docx and .rtf
 # the office saves of its transcript).
@@ -10,7 +10,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
-for cmd in cpack dpkg-deb dpkg-shlibdeps apt-get soffice; do
+for cmd in cpack dpkg-deb dpkg-shlibdeps apt-get soffice lintian; do
   command -v "$cmd" >/dev/null || { echo "FAIL: $cmd is missing (scripts/deps.sh installs it)"; exit 1; }
 done
 work=$(mktemp -d)
@@ -31,12 +31,33 @@ cat >"$work/wanted" <<'LIST'
 ./usr/bin/verbalux-files
 ./usr/lib/verbalux/libverbalux-office-inside.so
 ./usr/share/applications/org.verbalux.Verbalux.desktop
+./usr/share/doc/verbalux/changelog.gz
+./usr/share/doc/verbalux/copyright
 ./usr/share/icons/hicolor/scalable/apps/org.verbalux.Verbalux.svg
-./usr/share/man/man1/verbalux-files.1
-./usr/share/man/man1/verbalux.1
+./usr/share/lintian/overrides/verbalux
+./usr/share/man/man1/verbalux-files.1.gz
+./usr/share/man/man1/verbalux.1.gz
 ./usr/share/metainfo/org.verbalux.Verbalux.metainfo.xml
 LIST
 diff -u "$work/wanted" "$work/files" || fail "the package's files differ from the list above"
+
+# Debian's own checks: no error (the overrides shipped in the package say why
+# a tag does not apply); the warnings are listed.
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian finds errors"; }
+grep -E '^[EW]: ' "$work/lintian.log" || true
+# The copyright file in the machine-readable format; a Homepage, if any,
+# on a real address.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/verbalux/copyright >"$work/copyright"
+head -1 "$work/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not machine-readable"
+grep -q '^Files: \*$' "$work/copyright" || fail "the copyright file covers no files"
+homepage=$(dpkg-deb -f "$deb" Homepage)
+if [ -n "$homepage" ] && ! grep -Eq '^https?://[a-z0-9.-]+\.[a-z]{2,}(/|$)' <<<"$homepage" ||
+  grep -Eq '\.(invalid|example|test|localhost)(/|$)' <<<"$homepage"; then
+  fail "Homepage $homepage is not an address"
+fi
 
 # Depends: the linked libraries (from dpkg-shlibdeps) and the run-time needs,
 # every one a package this archive has.
