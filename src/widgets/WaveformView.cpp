@@ -175,9 +175,15 @@ void WaveformView::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     const check::MarkLabels placed = labels();
     const int firstLine = 2 + fm.ascent(), secondLine = firstLine + fm.height() + 2;
+    // A text given all its width is drawn whole (eliding to the very width it
+    // measures would cut it).
     const auto draw = [&](const check::LabelPlace& place, const QString& text, int baseline) {
-        if (place.width > 0)
-            p.drawText(place.left, baseline, fm.elidedText(text, Qt::ElideRight, place.width));
+        if (place.width <= 0)
+            return;
+        p.drawText(place.left, baseline,
+                   fm.horizontalAdvance(text) <= place.width
+                       ? text
+                       : fm.elidedText(text, Qt::ElideRight, place.width));
     };
     p.setPen(kText);
     draw(placed.row, mark_.text, firstLine);
