@@ -16,10 +16,14 @@
 #include "windows/UnitCtrlRowSync.h"
 #include "windows/UnitVerificaRighe.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcessEnvironment>
+#include <QProgressDialog>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -361,10 +365,39 @@ TEST(AlignTool, BarMenuSyncsTheOpenRecording) {
     pump();
     emit bar.view().PopupMenu->aboutToShow();
     ASSERT_TRUE(bar.view().mnuSincronizzazioneAutomatica->isEnabled());
+    // Cancelled while Writer's lines are walked: the caret is back where it
+    // was, and the rows on disk are the old ones.
+    const WordRange caret = bar.WordApp->selectionRange();
+    const int playing = bar.view().SliderPosition->value();
+    fake.dialogs.answers = {MsgResult::Ok};
+    bool cancelled = false;
+    {
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                if (progress && progress->isVisible() &&
+                    progress->labelText().endsWith(QStringLiteral("documento: 2"))) {
+                    progress->cancel();
+                    cancelled = true;
+                }
+            }
+        });
+        cancel.start(0);
+        bar.view().mnuSincronizzazioneAutomatica->trigger();
+    }
+    pump();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(bar.WordApp->selectionRange(), caret);
+    EXPECT_EQ(ReadRows(saw), (std::vector<SyncRecord>{SyncRecord{5, 0, 10}}));
+    fake.dialogs.messages.clear();
+
     // Replace the rows, and open the check window when rows are left in doubt.
     fake.dialogs.answers = {MsgResult::Ok, MsgResult::Ok};
     bar.view().mnuSincronizzazioneAutomatica->trigger();
     pump();
+    // Playback stays where it was.
+    EXPECT_EQ(bar.view().SliderPosition->value(), playing);
 
     qsizetype doubtful = 0;
     for (const CheckedRecord& c : ReadRowChecks(saw))
