@@ -91,11 +91,12 @@ QString RecordingBeside(const QString& syncPath, bool video) {
 }
 
 Failure CannotRead(const QString& path, const char* what, const QString& error) {
-    return {QStringLiteral("cannot read the %1 %2: %3").arg(QLatin1String(what), path, error)};
+    return {
+        QStringLiteral("impossibile leggere il %1 %2: %3").arg(QLatin1String(what), path, error)};
 }
 
 Failure NotALine(const QString& path, qsizetype index, const char* what, const QByteArray& plain) {
-    return {QStringLiteral("%1:%2: not a line of a %3 (\"%4\"); nothing written")
+    return {QStringLiteral("%1:%2: non è una riga di un %3 (\"%4\"); nulla è stato scritto")
                 .arg(path)
                 .arg(index + 1)
                 .arg(QLatin1String(what), QString::fromLatin1(plain.left(60)))};
@@ -106,15 +107,15 @@ Failure NotALine(const QString& path, qsizetype index, const char* what, const Q
 QList<SyncRecord> ReadSyncRows(const QString& path) {
     const SyncFileRead read = ReadSyncFile(path);
     if (read.status == SyncFileRead::Status::CannotOpen)
-        throw CannotRead(path, "sync file", read.error);
+        throw CannotRead(path, "file di sincronizzazione", read.error);
     if (read.malformed())
-        throw NotALine(path, read.badLine, "sync file", read.badText);
+        throw NotALine(path, read.badLine, "file di sincronizzazione", read.badText);
     return read.records;
 }
 
 // Every line of an interventions file, read as the sync file is.
 QList<InterventionRecord> ReadInterventions(const QString& path) {
-    const char* const what = "interventions file";
+    const char* const what = "file degli interventi";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw CannotRead(path, what, file.errorString());
@@ -195,16 +196,17 @@ int RunExport(const QStringList& args) {
         if (mediaPath.isEmpty())
             mediaPath = RecordingBeside(syncPath, source.video);
         else if (!QFileInfo(mediaPath).isFile())
-            throw Failure{QStringLiteral("no such recording: %1").arg(mediaPath)};
+            throw Failure{QStringLiteral("la registrazione %1 non esiste").arg(mediaPath)};
         const RecordingFacts facts =
             mediaPath.isEmpty() ? RecordingFacts{} : ProbeRecording(mediaPath);
         source.mediaLengthMs = facts.lengthMs;
         source.sampleRate = sampleRate ? sampleRate : facts.sampleRate;
         if (!source.video && !source.interventions.isEmpty() && source.sampleRate == 0)
-            throw Failure{QStringLiteral("the recording's sample rate is needed to place the "
-                                         "interventions: give --media or --sample-rate")};
+            throw Failure{QStringLiteral("per collocare gli interventi serve la frequenza di "
+                                         "campionamento della registrazione: indicare --media o "
+                                         "--sample-rate")};
         if (!QFileInfo(docPath).isFile())
-            throw Failure{QStringLiteral("no such document: %1").arg(docPath)};
+            throw Failure{QStringLiteral("il documento %1 non esiste").arg(docPath)};
 
 #ifdef VERBALUX_HAVE_OFFICE
         int argc = 1;
@@ -221,14 +223,15 @@ int RunExport(const QStringList& args) {
         for (qsizetype i = 0; i < source.rows.size(); ++i) {
             const SyncRecord& row = source.rows.at(i);
             if (row.end > length || row.start > row.end)
-                throw Failure{QStringLiteral("%1:%2: the row's span %3-%4 lies beyond the end of "
-                                             "%5 (%6 characters); nothing written")
-                                  .arg(syncPath)
-                                  .arg(i + 1)
-                                  .arg(row.start)
-                                  .arg(row.end)
-                                  .arg(docPath)
-                                  .arg(length)};
+                throw Failure{
+                    QStringLiteral("%1:%2: il tratto della riga, %3-%4, va oltre la fine di "
+                                   "%5 (%6 caratteri); nulla è stato scritto")
+                        .arg(syncPath)
+                        .arg(i + 1)
+                        .arg(row.start)
+                        .arg(row.end)
+                        .arg(docPath)
+                        .arg(length)};
         }
         const auto cues = BuildCues(source, [&](const SyncRecord& row) {
             return office.rangeText(
@@ -236,7 +239,9 @@ int RunExport(const QStringList& args) {
         });
         office.quit();
 #else
-        throw Failure{QStringLiteral("this build has no office link to read %1").arg(docPath)};
+        throw Failure{QStringLiteral("questa versione non ha il collegamento al programma di "
+                                     "videoscrittura per leggere %1")
+                          .arg(docPath)};
         std::optional<QList<ExportCue>> cues;
 #endif
         EafMedia media;
@@ -247,12 +252,13 @@ int RunExport(const QStringList& args) {
         }
         QString error;
         if (!WriteExportFile(outPath, FormatExport(*format, *cues, speakerPrefix, media), &error))
-            throw Failure{QStringLiteral("cannot write %1: %2").arg(outPath, error)};
+            throw Failure{QStringLiteral("impossibile scrivere %1: %2").arg(outPath, error)};
     } catch (const Failure& f) {
         Say(f.text);
         return 1;
     } catch (const std::exception& e) {
-        Say(QStringLiteral("%1: %2; nothing written").arg(docPath, QString::fromUtf8(e.what())));
+        Say(QStringLiteral("%1: %2; nulla è stato scritto")
+                .arg(docPath, QString::fromUtf8(e.what())));
         return 1;
     }
     return 0;

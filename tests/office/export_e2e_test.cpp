@@ -247,7 +247,7 @@ TEST_F(ExportEndToEnd, BadInputIsNamedAndWritesNothing) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(path(QStringLiteral("lungo.saw")) + QStringLiteral(":2:")))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("beyond the end"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("va oltre la fine di"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 
     // A malformed third line; a missing document.
