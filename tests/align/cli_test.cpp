@@ -269,7 +269,7 @@ TEST(AlignTool, RefusesBadInputAndWritesNothing) {
         const char* message;
         const char* notWritten;
     } cases[] = {
-        {{orphan}, "la trascrizione", "orfano.saw"},
+        {{orphan}, "con estensione .doc, .odt, .docx o .rtf", "orfano.saw"},
         {{wav}, "non contiene testo", "vuoto.saw"},
         {{dir.filePath(QStringLiteral("assente.mp3")), "--doc", empty},
          "non esiste",
