@@ -83,7 +83,12 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
     // not finish puts it back where the user left it, for the next capture.
     const WordRange caret = WordApp->selectionRange();
     const auto putCaretBack = [&] {
-        WordApp->selectRange(caret);
+        try {
+            WordApp->selectRange(caret);
+        } catch (const WordError&) {
+            // An office that stopped answering is told by the sync's own
+            // message, or by the next thing asked of it.
+        }
         WS.Capture.lastReport = {-1, -1};
     };
     try {

@@ -198,6 +198,13 @@ void TFormVerificaRighe::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void TFormVerificaRighe::hideEvent(QHideEvent* event) {
+    // Closed, it answers "stay": nothing is confirmed or dropped.
+    if (question_)
+        question_->close();
+    QDialog::hideEvent(event);
+}
+
 void TFormVerificaRighe::askToClose() {
     settleThen([this] { reject(); });
 }

@@ -88,6 +88,8 @@ protected:
     // Esc and the window's close button ask first when the mark was moved.
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A question still asked when the program hides the window goes with it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void listRows();

@@ -295,6 +295,20 @@ TEST_F(CheckWindow, AMovedMarkIsNotLeftWithoutAQuestion) {
     EXPECT_FALSE(check->isVisible());
     EXPECT_EQ(UnscrambleLine(diskLines()[1], kSyncFileKey), QByteArray("2300,=28,=40"));
     EXPECT_EQ(main().syncRows().at(1).record.position, 2300);
+
+    // The program closing the window takes a pending question with it and
+    // changes nothing.
+    main().ApreVerificaRighe();
+    backToTheWindow();
+    const QList<QByteArray> saved = diskLines();
+    move(1);
+    QTest::keyClick(check->ListaRighe, Qt::Key_N);
+    ASSERT_NE(check->question(), nullptr);
+    check->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(check->question(), nullptr);
+    EXPECT_FALSE(check->isVisible());
+    EXPECT_EQ(diskLines(), saved);
 }
 
 // Beyond the picture, each edge names the nearest row on its side; the texts
