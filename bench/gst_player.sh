@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The media engine's costs: CPU (user+sys) of the audio player playing a 60 s
-# mp3 with the 25-ms band event and a 2048-byte sample read per event, beside
+# mp3 with the 50-ms band event and a 2048-byte sample read per event, beside
 # gst-play-1.0 and ffmpeg's decoder on the same file; open, render and seek
 # latencies. Usage: bench/gst_player.sh [build-dir]   (RUNS=3 for more runs)
 set -euo pipefail

@@ -1,6 +1,6 @@
 // Drives the media engine for bench/gst_player.sh.
 //   play FILE            plays FILE to its end in real time, reading the band
-//                        levels every 25 ms and 2048 bytes of samples per event
+//                        levels every 50 ms and 2048 bytes of samples per event
 //   play-plain FILE      the same without a band handler
 //   play-at RATE FILE    as play, at a playback speed (1.5: 1.5 times as fast)
 //   open FILE...         open latency of the audio player per file (ms)

@@ -453,7 +453,7 @@ int main(int argc, char** argv) {
                 p95(captureMs) / p95(stepMs));
 
     // "Segui il Testo" over the whole document: a row every 3 s at the saved
-    // spans, twenty minutes played in 25-ms updates, once without following
+    // spans, twenty minutes played in band-event updates, once without following
     // and once with it. CPU is the bar's own (all its threads) and the
     // office's (its process group), per minute of recording.
     {

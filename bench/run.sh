@@ -8,7 +8,7 @@ for b in "$build"/bench/*_bench; do
   "$b" --benchmark_min_time=0.2
 done
 for s in bench/*.sh; do
-  case "$(basename "$s")" in run.sh|lib.sh) continue ;; esac
+  case "$(basename "$s")" in run.sh|lib.sh|lib_sound.sh) continue ;; esac
   echo "== $(basename "$s")"
   bash "$s" "$build"
 done

@@ -111,7 +111,9 @@ void TfrmMain::WordApplicationEventsWindowSelectionChange() {
         };
         if (WS.MediaKind == kSoloAudio) {
             if (WS.MediaOpen) {
-                record(ReactionAdjusted(ui_.SliderPosition->value()), CleanRowText(report.text, 1));
+                // The player's own position, as for video: the slider shows it
+                // twenty times a second.
+                record(ReactionAdjusted(player_->position()), CleanRowText(report.text, 1));
             } else {
                 warning = QStringLiteral("Attenzione! Flusso Audio Non Attivo.");
             }

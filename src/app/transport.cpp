@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace verbalux {
 
@@ -162,10 +163,13 @@ void TfrmMain::AudioPlayerRestart() {
 void TfrmMain::BASSPlayer1NewFFTData(const TBandOut& bands) {
     // The audio position clock.
     if (!WS.SliderTracking) {
-        ui_.SliderPosition->setValue(static_cast<int>(player_->position()));
-        VisChiParla_Time(player_->position());
+        const int64_t position = player_->position();
+        ui_.SliderPosition->setValue(static_cast<int>(position));
+        VisChiParla_Time(position);
     }
-    DrawGauge(bands);
+    // Nothing is drawn while the bar is out of sight.
+    if (isVisible() && windowHandle() && windowHandle()->isExposed())
+        DrawGauge(bands);
 }
 
 void TfrmMain::BASSPlayer1PlayEnd() {

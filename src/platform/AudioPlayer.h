@@ -73,7 +73,7 @@ public:
     // Up to `bytes` bytes of 16-bit interleaved stereo at the point being heard.
     virtual QByteArray sampleData(uint32_t channel, int bytes) = 0;
 
-    // Every 25 ms while playing, never otherwise.
+    // Every 50 ms while playing, never otherwise.
     virtual void setOnNewFFTData(std::function<void(const TBandOut&)> handler) = 0;
     // Once when the stream has played to its end, after the mode became plmStopped.
     virtual void setOnPlayEnd(std::function<void()> handler) = 0;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace verbalux {
 
@@ -13,6 +15,24 @@ PositionBar::PositionBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
         if (inMenu_ && !QApplication::activePopupWidget())
             menuMoved_ = true;
     });
+}
+
+QRect PositionBar::thumbRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
+
+void PositionBar::sliderChange(SliderChange change) {
+    if (change == SliderValueChange) {
+        const QRect thumb = thumbRect();
+        if (thumb == paintedThumb_ && !isSliderDown())
+            return;
+        paintedThumb_ = thumb;
+    } else {
+        paintedThumb_ = QRect();
+    }
+    QScrollBar::sliderChange(change);
 }
 
 void PositionBar::actionTaken(int action) {

@@ -33,6 +33,9 @@ signals:
     void scrolled(verbalux::TScrollCode code, int position);
 
 protected:
+    // A new value repaints the bar only when the thumb moves by a pixel: the
+    // position clock sets it many times for each pixel of a long recording.
+    void sliderChange(SliderChange change) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -43,12 +46,14 @@ private:
     void actionTaken(int action);
     // The held button is up (or can no longer come up here): close the move.
     void endPress();
+    QRect thumbRect() const;
 
     bool pressed_ = false;
     bool pressMoved_ = false;
     bool inMenu_ = false;
     bool menuMoved_ = false;
     bool menuActed_ = false;
+    QRect paintedThumb_;
 };
 
 } // namespace verbalux

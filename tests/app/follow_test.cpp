@@ -61,7 +61,7 @@ TEST_F(Follow, AudioSelectsTheLineHeardOncePerLineThroughJumpsAndSpeed) {
     EXPECT_EQ(selects(), 0) << "nothing heard before the first row";
     fake.audio->advance(1000);
     EXPECT_EQ(selection(), (WordRange{7, 26}));
-    for (int i = 0; i < 80; ++i) // the 25-ms updates within one line
+    for (int i = 0; i < 80; ++i) // the band events within one line
         fake.audio->advance(25);
     EXPECT_EQ(selects(), 1);
     EXPECT_EQ(selection(), (WordRange{7, 26}));

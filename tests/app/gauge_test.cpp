@@ -2,6 +2,7 @@
 // that changes the mode, and one frame in each mode.
 
 #include "AppFixture.h"
+#include "widgets/LedNumber.h"
 #include "widgets/PaintBox.h"
 
 #include <QTest>
@@ -114,9 +115,11 @@ TEST_F(Gauge, SpectrumComposesOnTheFramePictureAndKeepsThePeaks) {
     EXPECT_EQ(m.WS.BandPeakAges[0], 1);
 }
 
-TEST_F(Gauge, PlayingAudioDrawsEachSpectrumEventAndStoppingEmptiesTheGauge) {
+TEST_F(Gauge, PlayingAudioDrawsEachSpectrumEventWhileShownAndStoppingEmptiesTheGauge) {
     const QString mp3 = audio("s.mp3");
     TfrmMain& m = start();
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
     m.ImpostaFileAttuale(mp3);
     m.btnPlayClick();
     fake.audio->advance(25, FullBands());
@@ -131,4 +134,11 @@ TEST_F(Gauge, PlayingAudioDrawsEachSpectrumEventAndStoppingEmptiesTheGauge) {
     m.btnStopClick();
     EXPECT_TRUE(ShowsBackground(m));
     EXPECT_FLOAT_EQ(m.WS.BandPeaks[24], 24.01f);
+
+    // Out of sight nothing is drawn; the counters go on.
+    m.hide();
+    m.btnPlayClick();
+    fake.audio->advance(50, FullBands());
+    EXPECT_TRUE(ShowsBackground(m));
+    EXPECT_EQ(m.view().VrNumTraFS->value(), 50);
 }

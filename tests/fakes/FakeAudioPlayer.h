@@ -114,7 +114,7 @@ public:
             onOutput(!lost);
     }
 
-    // Plays on by `ms`, raising the 25-ms event as the real player does.
+    // Plays on by `ms`, raising the band event as the real player does.
     void advance(int64_t ms, const TBandOut& bands = {}) {
         if (mode_ != TPlayerMode::plmPlaying)
             return;

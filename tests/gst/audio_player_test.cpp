@@ -392,7 +392,7 @@ TEST(GstAudioPlayer, BandLevelsFollowTheTone) {
     }
 }
 
-TEST(GstAudioPlayer, BandEventsComeEvery25ms) {
+TEST(GstAudioPlayer, BandEventsComeEvery50ms) {
     GstAudioPlayer player(kSink);
     ASSERT_TRUE(player.open(media::path(QStringLiteral("tone.wav"))));
     QElapsedTimer clock;
@@ -402,14 +402,14 @@ TEST(GstAudioPlayer, BandEventsComeEvery25ms) {
     player.play();
     media::spin(1000);
     player.pause();
-    // About 40 a second; the typical spacing says so even on a busy machine.
-    ASSERT_GE(at.size(), 10u);
-    EXPECT_LE(at.size(), 42u);
+    // About 20 a second; the typical spacing says so even on a busy machine.
+    ASSERT_GE(at.size(), 6u);
+    EXPECT_LE(at.size(), 22u);
     std::vector<qint64> gaps;
     for (size_t i = 1; i < at.size(); ++i)
         gaps.push_back(at[i] - at[i - 1]);
     std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    EXPECT_NEAR(double(gaps[gaps.size() / 2]), 25.0, 3.0);
+    EXPECT_NEAR(double(gaps[gaps.size() / 2]), 50.0, 4.0);
 }
 
 TEST(GstAudioPlayer, OpenAndCloseManyTimesWithoutGrowth) {

@@ -102,7 +102,7 @@ class Speed : public ::testing::TestWithParam<double> {};
 
 } // namespace
 
-// The positions the bar reads in its 25-ms event (the player's own clock between
+// The positions the bar reads in its band event (the player's own clock between
 // queries) advance at the speed; a seek while playing keeps it; back at 1.0
 // they follow the wall clock again. Paused, a seek lands on the exact sample.
 TEST_P(Speed, PositionsKeepTheRecordingsTime) {

@@ -25,9 +25,12 @@ constexpr int kReleaseAfterPauseMs = 20000;
 // How often a player playing silently looks whether the output is back.
 constexpr int kOutputProbeMs = 2000;
 const char kSilentSink[] = "fakesink sync=true";
-constexpr int kBandIntervalMs = 25;
+// Twenty band events a second: as many pictures of the gauge and the
+// counters as the eye tells apart. Each wakes the GUI thread and draws the
+// bar, which is most of what playing costs beside decoding.
+constexpr int kBandIntervalMs = 50;
 // Band events between two position queries.
-constexpr int kTicksPerQuery = 8;
+constexpr int kTicksPerQuery = 4;
 
 uint32_t NextChannel() {
     static uint32_t last = 0;

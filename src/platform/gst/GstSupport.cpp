@@ -35,6 +35,27 @@ SinkFactory SinkFromDescription(const QString& description) {
     return [description] { return MakeSinkFromDescription(description); };
 }
 
+namespace {
+
+// A sound server's sink writes its stream in pieces of this length: a
+// player's size, waking the sink and the server some twenty-five times a
+// second instead of a hundred, while pause (a cork) and seeks (a flush) stay
+// immediate.
+constexpr gint64 kOutputPieceUs = 40000;
+
+void SizeOutputPieces(GstElement* element) {
+    GObjectClass* type = G_OBJECT_GET_CLASS(element);
+    if (g_object_class_find_property(type, "latency-time") &&
+        g_object_class_find_property(type, "buffer-time"))
+        g_object_set(element, "latency-time", kOutputPieceUs, nullptr);
+}
+
+void OnOutputElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+    SizeOutputPieces(element);
+}
+
+} // namespace
+
 GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, GstPad** tap) {
     *volume = nullptr;
     if (tap)
@@ -58,7 +79,10 @@ GstElement* MakeAudioOutput(const SinkFactory& makeSink, GstElement** volume, Gs
         }
         return nullptr;
     }
+    SizeOutputPieces(sink);
     GstElement* bin = gst_bin_new("output");
+    // The automatic sink makes its device's sink when it gets ready.
+    g_signal_connect(bin, "deep-element-added", G_CALLBACK(OnOutputElementAdded), nullptr);
     gst_bin_add_many(GST_BIN(bin), tempo, vol, convert, sink, nullptr);
     bool linked = gst_element_link_many(tempo, vol, convert, nullptr);
     GstElement* first = tempo;
