@@ -35,6 +35,9 @@ struct Run {
     // points), and the sample where its first word is spoken.
     std::vector<long long> lineChar;
     std::vector<long long> firstWord;
+    // The running paragraph's words, per line (samples in `frame` until the
+    // synthesis ends).
+    std::vector<SynthWord>* words = nullptr;
     const std::atomic<bool>* stop = nullptr;
     // Faint noise under the synthetic speech: its pauses then look like a
     // room's, not like digital silence, which no recording has.
@@ -56,10 +59,14 @@ int OnSynth(short* wav, int count, espeak_EVENT* events) {
         const auto next = std::upper_bound(run->lineChar.begin(), run->lineChar.end(), at);
         if (next == run->lineChar.begin())
             continue;
-        long long& first = run->firstWord[size_t(next - run->lineChar.begin()) - 1];
+        const size_t line = size_t(next - run->lineChar.begin()) - 1;
+        const long long sample =
+            run->callStart + (long long)e->audio_position * run->extractor->sampleRate() / 1000;
+        long long& first = run->firstWord[line];
         if (first < 0)
-            first =
-                run->callStart + (long long)e->audio_position * run->extractor->sampleRate() / 1000;
+            first = sample;
+        run->words[line].push_back(
+            {int(at - run->lineChar[line]), e->length, size_t(std::max(0LL, sample))});
     }
     if (wav && count > 0) {
         run->block.resize(count);
@@ -103,6 +110,7 @@ Synthesis SynthesiseLines(const std::vector<SynthLine>& lines, const QString& la
     espeak_SetSynthCallback(OnSynth);
 
     Synthesis out;
+    out.words.resize(lines.size());
     MfccExtractor extractor(rate);
     std::vector<long long> marks(lines.size(), -1);
     std::vector<long long> paragraphEnd(lines.size(), -1);
@@ -122,6 +130,7 @@ Synthesis SynthesiseLines(const std::vector<SynthLine>& lines, const QString& la
             text += Speakable(lines[i].text) + QLatin1Char(' ');
         }
         run.firstWord.assign(last - first, -1);
+        run.words = out.words.data() + first;
         const QByteArray utf8 = text.toUtf8();
         for (float& x : pause)
             x = run.hiss();
@@ -157,6 +166,9 @@ Synthesis SynthesiseLines(const std::vector<SynthLine>& lines, const QString& la
         return std::min(frames ? frames - 1 : 0,
                         static_cast<size_t>(std::max(0.0, sample / (rate * kFrameSeconds))));
     };
+    for (std::vector<SynthWord>& words : out.words)
+        for (SynthWord& word : words)
+            word.frame = toFrame((long long)word.frame);
     out.start.resize(lines.size());
     out.end.resize(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -20,11 +20,21 @@ struct SynthLine {
     bool paragraphStart = true;
 };
 
+// A word the synthesiser reported speaking: where it lies in its line's text
+// (code points) and the frame where its speech is due.
+struct SynthWord {
+    int from = 0;
+    int length = 0;
+    size_t frame = 0;
+};
+
 struct Synthesis {
     FeatureSeq features; // not normalised
     // Per line: the frame where its speech starts, and the frame where the
     // next line's starts (or its paragraph's speech ends).
     std::vector<size_t> start, end;
+    // Per line: its words in the order spoken.
+    std::vector<std::vector<SynthWord>> words;
 };
 
 // `language` is a language tag ("it", "en-US"). Throws AlignError when the
