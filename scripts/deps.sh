@@ -47,6 +47,9 @@ PACKAGES=(
   dpkg-dev
   # the package checked against Debian's policy
   lintian
+  # the published transcript page's tests: the browser, and node for
+  # puppeteer-core (tests/publish/package.json), which drives it
+  chromium nodejs
 )
 
 missing=()
@@ -56,17 +59,34 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "deps: all ${#PACKAGES[@]} packages present"
-  exit 0
-fi
+publish_modules() {
+  # puppeteer-core from the lock file, for the system chromium (no browser
+  # download); npm comes with nodejs from some sources and apart in Debian.
+  local dir
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/publish"
+  if ! command -v npm >/dev/null; then
+    $SUDO apt-get install -y -q --no-install-recommends npm
+  fi
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] ||
+    [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    echo "deps: installing puppeteer-core for the page tests"
+    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "deps: all ${#PACKAGES[@]} packages present"
+  publish_modules
+  exit 0
+fi
+
 echo "deps: installing ${#missing[@]} missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+publish_modules

@@ -2,6 +2,7 @@
 
 #include "CommandArguments.h"
 #include "ExportCommand.h"
+#include "PublishCommand.h"
 #include "align.h"
 #include "app/CommandLine.h"
 #include "codec/Crypt32.h"
@@ -36,6 +37,8 @@ const char* const kHelp =
     "                        [--no-speaker-prefix] [-o USCITA]\n"
     "  verbalux-files align REGISTRAZIONE [--doc DOCUMENTO] [--language CODICE]\n"
     "                       [-o FILESYNC] [--force]\n"
+    "  verbalux-files publish REGISTRAZIONE [--doc DOCUMENTO] -o CARTELLA\n"
+    "                         [--copy | --link] [--language CODICE]\n"
     "  verbalux-files COMANDO --help\n"
     "  verbalux-files --help | --version\n"
     "\n"
@@ -75,6 +78,10 @@ const char* const kHelp =
     "              trascrizione, se --language non dice quale. Le righe dubbie sono\n"
     "              elencate in FILESYNC.verifica, che la \"Verifica Righe\" della\n"
     "              barra percorre.\n"
+    "  publish     scrive CARTELLA/index.html, la pagina di trascrizione interattiva\n"
+    "              della seduta sincronizzata, che si apre dal disco con la sua\n"
+    "              registrazione (copiata, o collegata con --link); vedere\n"
+    "              verbalux-files publish --help.\n"
     "\n"
     "Mettere -- prima di un operando che comincia con un trattino.\n"
     "Stato di uscita: 0 fatto, 1 un file non si è potuto leggere, scrivere o\n"
@@ -211,6 +218,8 @@ int main(int argc, char** argv) {
         return RunAlign(args);
     if (command == QLatin1String("export"))
         return RunExport(args);
+    if (command == QLatin1String("publish"))
+        return RunPublish(args);
 
     QCommandLineParser commandParser;
     const QCommandLineOption kindOption(QStringLiteral("kind"), QString(), QStringLiteral("kind"));
