@@ -358,6 +358,7 @@ void BarView::BuildMenus(QWidget* bar, QWidget* panelSync) {
     mnuEsportaSincronizzazione =
         PopupMenu->addAction(QStringLiteral("Esporta Sincronizzazione\u2026"));
     mnuEsportaSincronizzazione->setIcon(bar->style()->standardIcon(QStyle::SP_DialogSaveButton));
+    mnuPubblicaSeduta = PopupMenu->addAction(QStringLiteral("Pubblica Seduta\u2026"));
     PopupMenu->addSeparator();
     mnuVisIndicatoreCursoreTesto =
         PopupMenu->addAction(QStringLiteral("Visualizza Indicatore Cursore Testo"));

@@ -65,6 +65,7 @@ public:
     QAction* mnuVisScalettaInterventi = nullptr;
     QAction* mnuVisFileAudio = nullptr;
     QAction* mnuEsportaSincronizzazione = nullptr;
+    QAction* mnuPubblicaSeduta = nullptr;
     QAction* mnuVisIndicatoreCursoreTesto = nullptr;
     QAction* mnuSincronizzazioneAutomatica = nullptr;
     QAction* mnuSempreinPrimoPiano = nullptr;

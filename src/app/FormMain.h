@@ -203,6 +203,10 @@ public:
     bool CanExportSync() const;
     void mnuEsportaSincronizzazioneClick();
 
+    // --- publishing the session as an interactive page (publishing.cpp)
+    void CreaMenuPubblicaSeduta();
+    void mnuPubblicaSedutaClick();
+
     // --- automatic synchronisation (align.cpp)
     // Connects the automatic synchronisation's menu entry.
     void CreaMenuSincronizzazioneAutomatica();

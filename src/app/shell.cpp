@@ -77,6 +77,7 @@ void TfrmMain::BuildControls() {
 
     ConnectControls();
     CreaMenuSincronizzazioneAutomatica();
+    CreaMenuPubblicaSeduta();
     ConnectQuickControls();
 }
 
