@@ -15,7 +15,9 @@
 # cmu_us_slt_arctic_hts or suo_fi_lj_diphone; tempo factor; pitch shift in
 # cents) sets the voice of what follows; "#" starts a comment. Inside a line,
 # "{text}" is in the transcript but never spoken (a speaker's label).
-# OUTDIR receives meeting.wav (16 kHz mono) and lines.tsv with one row per
+# OUTDIR receives meeting.wav (16 kHz mono), words.tsv ("line<TAB>word<TAB>
+# onset in seconds" for each word festival spoke, line counted from 1 in
+# lines.tsv) and lines.tsv with one row per
 # display line: "start<TAB>end<TAB>onset<TAB>text<TAB>tags", character offsets
 # as a word processor counts them, onset in seconds ("-" when never spoken);
 # tags, comma-separated or "-": label (starts with unspoken text), phone (on
@@ -121,7 +123,12 @@ voice=pc tempo=1.0 pitch=0
         fi
         quoted=${rest//\\/\\\\}
         quoted=${quoted//\"/\\\"}
-        echo "(utt.save.wave (utt.synth (Utterance Text \"$quoted\")) \"$work/say$i.wav\" 'riff)"
+        echo "(set! utt (utt.synth (Utterance Text \"$quoted\")))"
+        echo "(utt.save.wave utt \"$work/say$i.wav\" 'riff)"
+        # Where each word starts in the piece, for words.tsv.
+        echo "(set! fd (fopen \"$work/words$i.txt\" \"w\"))"
+        echo "(mapcar (lambda (w) (format fd \"%s %f\n\" (item.name w) (item.feat w \"R:SylStructure.daughter1.daughter1.segment_start\"))) (utt.relation.items utt 'Word))"
+        echo "(fclose fd)"
         ;;
     esac
   done <"$script"
@@ -153,6 +160,7 @@ add() {
 silence 1000 "$work/lead.wav"
 add "$work/lead.wav"
 : >"$out/lines.tsv"
+: >"$out/words.tsv"
 for ((i = 0; i < ${#kinds[@]}; i++)); do
   kind=${kinds[i]}
   text=${texts[i]}
@@ -172,6 +180,13 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
       sox -q "$work/say$i.wav" -r "$RATE" -c 1 -b 16 "$work/piece$i.wav" \
         gain -6 tempo "${tempos[i]}" pitch "${pitches[i]}" \
         silence 1 0.01 -45d reverse silence 1 0.01 -45d reverse
+      # The silence cut before the speech, in seconds: the words' times in
+      # the piece are festival's, slowed or sped up, less that.
+      sox -q "$work/say$i.wav" -r "$RATE" -c 1 -b 16 "$work/full$i.wav" \
+        gain -6 tempo "${tempos[i]}" pitch "${pitches[i]}"
+      sox -q "$work/full$i.wav" "$work/front$i.wav" silence 1 0.01 -45d
+      lead=$(awk -v a="$(soxi -s "$work/full$i.wav")" -v b="$(soxi -s "$work/front$i.wav")" \
+        -v r="$RATE" 'BEGIN { printf "%.4f", (a - b) / r }')
       if [ "${phones[i]}" != off ]; then
         # The telephone: its band only, 8 dB quieter, hiss snr dB under it.
         sox -q "$work/piece$i.wav" "$work/band$i.wav" sinc 300-3400 gain -8
@@ -238,6 +253,12 @@ for ((i = 0; i < ${#kinds[@]}; i++)); do
   offset=$((offset + ${#text}))
   tagList=$(IFS=,; echo "${tags[*]:--}")
   printf '%d\t%d\t%s\t%s\t%s\n' "$start" "$offset" "$truth" "$text" "$tagList" >>"$out/lines.tsv"
+  if [ "$truth" != - ] && [ -f "$work/words$i.txt" ]; then
+    iconv -f LATIN1 -t UTF-8 "$work/words$i.txt" |
+      awk -v line="$(wc -l <"$out/lines.tsv")" -v onset="$truth" -v tempo="${tempos[i]}" \
+        -v lead="$lead" '{ printf "%d\t%s\t%.3f\n", line, $1, onset + $2 / tempo - lead }' \
+        >>"$out/words.tsv"
+  fi
 done
 silence 1500 "$work/tail.wav"
 add "$work/tail.wav"

@@ -134,6 +134,40 @@ test('the published demo plays, follows, searches and links', async (t) => {
       assert.ok(state.inRow, 'the highlighted word is not in the highlighted row');
     });
 
+    await t.test('the row heard is kept in view until the reader scrolls away', async () => {
+      const inView = () => page.evaluate(() => {
+        const row = document.querySelector('.riga.in-ascolto');
+        if (!row) return false;
+        const box = row.getBoundingClientRect();
+        return box.top >= document.querySelector('.lettore').getBoundingClientRect().bottom &&
+          box.bottom <= window.innerHeight;
+      });
+      await page.evaluate(() => {
+        window.scrollTo(0, 0);
+        const media = document.getElementById('media');
+        media.currentTime = 150;
+        return media.play();
+      });
+      await page.waitForFunction(() => window.scrollY > 0, { timeout: 5000 });
+      await new Promise((done) => setTimeout(done, 300));
+      assert.ok(await inView(), 'the row heard is not in view');
+      // The reader scrolls back to the top: the page stays there.
+      await page.mouse.move(500, 500);
+      await page.mouse.wheel({ deltaY: -100000 });
+      await page.waitForFunction(() => window.scrollY === 0);
+      const row = await page.$eval('.riga.in-ascolto', (e) => e.dataset.riga);
+      await page.waitForFunction((r) => {
+        const now = document.querySelector('.riga.in-ascolto');
+        return now && now.dataset.riga !== r;
+      }, { timeout: 15000 }, row);
+      assert.strictEqual(await page.evaluate(() => window.scrollY), 0);
+      assert.strictEqual(await page.$eval('#segui', (e) => e.hidden), false);
+      await page.click('#segui');
+      await new Promise((done) => setTimeout(done, 300));
+      assert.ok(await inView(), '"Torna al punto in ascolto" did not bring the row back');
+      await pause(page);
+    });
+
     await t.test('the search finds a word and seeks to it', async () => {
       const target = await page.$$eval('[data-m]', (l) =>
         l.filter((e) => /^caldaie/.test(e.textContent)).map((e) => +e.dataset.m / 1000));

@@ -4,6 +4,7 @@
 // data-d (duration) in milliseconds; the word heard is found by binary search.
 (function () {
   'use strict';
+  var began = performance.now();
   var media = document.getElementById('media');
   var main = document.getElementById('trascrizione');
   var stato = document.getElementById('stato');
@@ -112,6 +113,19 @@
     ownScroll++;
     window.scrollBy(0, by);
   }
+  // The row heard is brought into view at the next frame, when the browser
+  // lays the page out anyway, not inside the time update.
+  var toShow = null;
+  function showSoon(element) {
+    if (!toShow) {
+      requestAnimationFrame(function () {
+        var element = toShow;
+        toShow = null;
+        keepInView(element, false);
+      });
+    }
+    toShow = element;
+  }
   function stopFollowing() {
     if (!following || media.paused) return;
     following = false;
@@ -137,7 +151,7 @@
       if (currentRow >= 0) rows[currentRow].classList.remove('in-ascolto');
       if (r >= 0) rows[r].classList.add('in-ascolto');
       currentRow = r;
-      if (r >= 0 && !media.paused) keepInView(rows[r], false);
+      if (r >= 0 && !media.paused) showSoon(rows[r]);
     }
     if (stopAt >= 0 && t >= stopAt) {
       stopAt = -1;
@@ -441,6 +455,9 @@
 
   if (n > 0) rove(0);
   openHash();
-  window.verbaluxPagina = { update: update, wordAt: wordAt, rowAt: rowAt, words: words };
+  window.verbaluxPagina = {
+    update: update, wordAt: wordAt, rowAt: rowAt, words: words,
+    setupMs: performance.now() - began,
+  };
   document.documentElement.setAttribute('data-pronta', '1');
 })();
