@@ -135,5 +135,7 @@ int RunPublish(const QStringList& args) {
                                        .arg(outcome.rows)
                                        .arg(outcome.words)
                                        .arg(outcome.language)));
+    if (!outcome.warning.isEmpty())
+        std::fprintf(stderr, "verbalux-files publish: %s\n", qPrintable(outcome.warning));
     return 0;
 }

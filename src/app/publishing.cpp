@@ -89,7 +89,10 @@ void TfrmMain::mnuPubblicaSedutaClick() {
                           QStringLiteral("%1 righe, %2 parole sincronizzate.\r")
                               .arg(outcome.rows)
                               .arg(outcome.words) +
-                          indent + QStringLiteral("Aprire index.html con il browser."),
+                          indent + QStringLiteral("Aprire index.html con il browser.") +
+                          (outcome.warning.isEmpty()
+                               ? QString()
+                               : QStringLiteral("\r\r") + indent + outcome.warning),
                       kCaption, MsgIcon::Information);
 }
 

@@ -194,6 +194,13 @@ PublishOutcome PublishSession(const PublishRequest& request, const align::AlignP
     QString error;
     if (!WritePublication(write, &error))
         return Refused(Problem::CannotWrite, error);
+    // What browsers play of the recordings the bar opens.
+    const QString ext = media.suffix().toLower();
+    if (ext != QLatin1String("mp3") && ext != QLatin1String("wav") && ext != QLatin1String("ogg"))
+        outcome.warning = QStringLiteral("I browser non riproducono i file .%1: la pagina mostra "
+                                         "il testo con i suoi tempi, ma non fa ascoltare la "
+                                         "registrazione.")
+                              .arg(ext);
     return outcome;
 }
 

@@ -41,6 +41,9 @@ struct PublishOutcome {
     int rows = 0;
     int words = 0;
     QString language;
+    // Said when the page is written but browsers will not play the recording
+    // (empty otherwise).
+    QString warning;
 };
 
 // The stages' progress as for the automatic synchronisation; false stops.
