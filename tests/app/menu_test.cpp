@@ -40,6 +40,7 @@ TEST_F(Menu, EntriesInOrderWithTheirStates) {
                                     "-",
                                     "Visualizza Scaletta File Media",
                                     "Esporta Sincronizzazione…",
+                                    "Pubblica Seduta…",
                                     "-",
                                     "Visualizza Indicatore Cursore Testo",
                                     "-",
