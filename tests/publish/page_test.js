@@ -180,9 +180,31 @@ test('the published demo plays, follows, searches and links', async (t) => {
       assert.deepStrictEqual(found, ['caldaie']);
       assert.match(await page.$eval('#stato', (e) => e.textContent), /1 di 1/);
       await page.screenshot({ path: path.join(shots, 'search.png') });
+      // Enter again: the next place the words are found, later on.
+      await page.click('#cerca-testo', { clickCount: 3 });
+      await page.keyboard.type('presidente');
+      const first = await seekOf(page, () => page.keyboard.press('Enter'));
+      const status = await page.$eval('#stato', (e) => e.textContent);
+      const m = /1 di (\d+)/.exec(status);
+      assert.ok(m && +m[1] >= 2, status);
+      const second = await seekOf(page, () => page.keyboard.press('Enter'));
+      assert.match(await page.$eval('#stato', (e) => e.textContent), new RegExp('2 di ' + m[1]));
+      assert.ok(second > first, `${second} after ${first}`);
     });
 
     await t.test('keyboard only: arrows move between words, Enter plays', async () => {
+      // From the top of the page, Tab reaches the text at one word, and the
+      // next Tab leaves it.
+      await page.focus('.salta');
+      let tabs = 0;
+      while (tabs < 20 && !(await page.evaluate(() => 'm' in document.activeElement.dataset))) {
+        await page.keyboard.press('Tab');
+        ++tabs;
+      }
+      assert.ok(tabs < 20, 'Tab never reaches the text');
+      await page.keyboard.press('Tab');
+      assert.strictEqual(await page.evaluate(() =>
+        document.getElementById('trascrizione').contains(document.activeElement)), false);
       await page.focus('[data-m][tabindex="0"]');
       const start = await page.evaluate(() => document.activeElement.textContent);
       await page.keyboard.press('ArrowRight');
