@@ -101,6 +101,13 @@ bash "$source/scripts/demo.sh" "$build" "$work/demo" >"$work/demo.log" 2>&1 ||
 cat "$work/align.log"
 grep -q 'Righe sincronizzate' "$work/align.log" || fail "no rows"
 "$root/usr/bin/verbalux-files" unscramble --kind sync "$work/demo/seduta.saw" >"$work/doc.rows"
+# Published by the installed tool: the page's script and style come with it.
+"$root/usr/bin/verbalux-files" publish "$work/demo/seduta.mp3" -o "$work/pagina" >"$work/publish.log" 2>&1 ||
+  { cat "$work/publish.log"; fail "verbalux-files publish on the demo"; }
+for f in index.html trascrizione.js trascrizione.css seduta.mp3; do
+  [ -s "$work/pagina/$f" ] || fail "the published page has no $f"
+done
+grep -q 'data-m=' "$work/pagina/index.html" || fail "the published page has no timed words"
 for format in odt docx rtf; do
   mkdir "$work/$format"
   soffice -env:UserInstallation="file://$work/convert-profile" --headless --convert-to "$format" \
