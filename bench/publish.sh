@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The published transcript page: a 3-hour session with 3,000 rows and 40,000
-# words opened in headless chromium (time to ready, cost of a time update),
-# then word-time accuracy on meetings spoken by festival (publish_words).
+# words opened in headless chromium (time to ready, cost of a time update).
+# The words' times against the truth: publish_words.sh.
 #
 #   bash bench/publish.sh [BUILD_DIR]
 set -euo pipefail
@@ -18,6 +18,3 @@ ffmpeg -nostdin -loglevel error -y -f lavfi -i "anoisesrc=r=8000:a=0.001" -t 108
   -c:a libopus -b:a 6k "$dir/seduta.ogg"
 "$driver" "$dir/pagina" "$dir/seduta.ogg" 3000 14 10800 | sed 's/^/page: /'
 node "$here/publish_page.js" "$dir/pagina" | sed 's/^/  /'
-if [ -x "$build/bench/publish_words_driver" ]; then
-  bash "$here/publish_words.sh" "$build"
-fi
