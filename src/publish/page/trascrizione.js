@@ -2,6 +2,12 @@
 // follows it in the text, searches, and makes links to a moment ("#t=1:23",
 // a passage "#t=1:23,1:40"). Every word is an element with data-m (start) and
 // data-d (duration) in milliseconds; the word heard is found by binary search.
+// Interactive-transcript viewers such as hyperaudio-lite read the same markup;
+// the page keeps this small script of its own because it needs what they do
+// not do (search, "#t=" links to a moment and a passage, one tab stop in the
+// text with arrow keys, following that yields to a reader who scrolls, Italian
+// texts), and because a page that must load nothing from the network ships no
+// player code for remote services.
 (function () {
   'use strict';
   var began = performance.now();
