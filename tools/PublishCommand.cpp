@@ -24,27 +24,33 @@ using namespace verbalux;
 
 namespace {
 
-const char* const kUsage =
-    "uso: verbalux-files publish REGISTRAZIONE [--doc DOCUMENTO] -o CARTELLA "
-    "[--copy | --link] [--language CODICE]\n";
+const char* const kUsage = "Uso: verbalux-files publish REGISTRAZIONE [--doc DOCUMENTO] "
+                           "-o CARTELLA\n"
+                           "                             [--copy | --link] [--language CODICE]\n";
 
 const char* const kHelp =
-    "uso: verbalux-files publish REGISTRAZIONE [--doc DOCUMENTO] -o CARTELLA\n"
+    "Uso: verbalux-files publish REGISTRAZIONE [--doc DOCUMENTO] -o CARTELLA\n"
     "                             [--copy | --link] [--language CODICE]\n"
     "\n"
-    "Pubblica la seduta come pagina di trascrizione interattiva: CARTELLA/index.html si\n"
-    "apre nel browser dal disco, senza server e senza rete; un clic su una parola fa\n"
-    "ascoltare la registrazione da lì, il testo segue l'ascolto, si può cercare e fare\n"
-    "un link a un momento. Servono le righe sincronizzate (il .saw o .svw accanto alla\n"
-    "registrazione); gli interventi (.iar, .ivr) danno i nomi di chi parla, il .fii il\n"
-    "titolo.\n"
-    "  --doc DOCUMENTO  la trascrizione (predefinita: quella accanto alla registrazione,\n"
-    "                   .doc, .odt, .docx o .rtf in quest'ordine)\n"
-    "  -o CARTELLA      la cartella scritta; una che esiste è sostituita solo se è vuota\n"
-    "                   o è una pubblicazione precedente\n"
-    "  --copy           copia la registrazione nella cartella (predefinito)\n"
-    "  --link           la pagina usa la registrazione dov'è, con un percorso relativo\n"
-    "  --language CODICE la lingua della voce sintetica che colloca le parole (come align)\n"
+    "Pubblica la seduta come pagina di trascrizione interattiva: CARTELLA/index.html\n"
+    "si apre nel browser dal disco, senza server e senza rete; un clic su una parola\n"
+    "fa ascoltare la registrazione da lì, il testo segue l'ascolto, si può cercare e\n"
+    "fare un link a un momento. Servono le righe sincronizzate (il .saw o .svw\n"
+    "accanto alla registrazione); gli interventi (.iar, .ivr) danno i nomi di chi\n"
+    "parla, il .fii il titolo.\n"
+    "\n"
+    "Opzioni:\n"
+    "  --doc DOCUMENTO     la trascrizione (predefinita: quella accanto alla\n"
+    "                      registrazione, .doc, .odt, .docx o .rtf in quest'ordine)\n"
+    "  -o CARTELLA         la cartella scritta; una che esiste è sostituita solo se è\n"
+    "                      vuota o è una pubblicazione precedente\n"
+    "  --copy              copia la registrazione nella cartella (predefinito)\n"
+    "  --link              la pagina usa la registrazione dov'è, con un percorso\n"
+    "                      relativo\n"
+    "  --language CODICE   la lingua della voce sintetica che colloca le parole (come\n"
+    "                      per align)\n"
+    "  -h, --help          mostra questo aiuto ed esce\n"
+    "\n"
     "Stato di uscita: 0 fatto, 1 errore (nulla è scritto), 2 uso errato.\n";
 
 int fail(const QString& message) {
@@ -76,10 +82,9 @@ int RunPublish(const QStringList& args) {
     if (const auto status = ParseCommandArguments(parser, "publish", args, 1, 1, kUsage, kHelp))
         return *status;
     if (!parser.isSet(outOption))
-        return CommandUsageError("publish", QStringLiteral("-o CARTELLA is needed"), kUsage);
+        return CommandUsageError("publish", QStringLiteral("manca -o CARTELLA"), kUsage);
     if (parser.isSet(copyOption) && parser.isSet(linkOption))
-        return CommandUsageError("publish", QStringLiteral("--copy and --link exclude each other"),
-                                 kUsage);
+        return CommandUsageError("publish", QStringLiteral("--copy e --link si escludono"), kUsage);
     int argc = 1;
     char name[] = "verbalux-files";
     char* argv[] = {name, nullptr};

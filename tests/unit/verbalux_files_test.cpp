@@ -152,10 +152,11 @@ TEST(VerbaluxFiles, HelpAndVersionNameEveryCommandInItalian) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Uso:\n"));
     EXPECT_TRUE(help.out.contains(".saw"));
-    for (const char* command : {"scramble", "unscramble", "lines", "export", "align"})
+    for (const char* command : {"scramble", "unscramble", "lines", "export", "align", "publish"})
         EXPECT_TRUE(help.out.contains(QByteArray("verbalux-files ") + command)) << command;
-    for (const char* option : {"--version", "--kind", "--format", "--doc", "--interventions",
-                               "--media", "--sample-rate", "--no-speaker-prefix", "-o ", "--force"})
+    for (const char* option :
+         {"--version", "--kind", "--format", "--doc", "--interventions", "--media", "--sample-rate",
+          "--no-speaker-prefix", "-o ", "--force", "--link"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     EXPECT_TRUE(help.out.contains("Stato di uscita"));
     helptest::ExpectAlignedHelp(QString::fromUtf8(help.out));
@@ -173,6 +174,7 @@ TEST(VerbaluxFiles, HelpAndVersionNameEveryCommandInItalian) {
     } commands[] = {
         {{"export", "--help"}, {"export", "--bogus"}, "--format srt|vtt|eaf|csv"},
         {{"align", "-h"}, {"align", "--bogus", "a.mp3"}, "--force"},
+        {{"publish", "--help"}, {"publish", "--bogus", "a.mp3"}, "--link"},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.help.join(' ').toStdString());
