@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace verbalux {
@@ -56,29 +58,48 @@ void LeggeListaDaMemo(QList<QByteArray>& target, const QString& path) {
     target.append(SplitScrambledLines(file.readAll()));
 }
 
+QString FileErrorText(int error, const QString& fallback) {
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("il disco è pieno");
+    case EDQUOT:
+        return QStringLiteral("lo spazio concesso sul disco è esaurito");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case EROFS:
+        return QStringLiteral("il disco è in sola lettura");
+    case ENOENT:
+        return QStringLiteral("la cartella non esiste");
+    case EIO:
+        return QStringLiteral("errore di lettura o scrittura sul disco");
+    default:
+        return fallback.isEmpty() ? QStringLiteral("errore di scrittura") : fallback;
+    }
+}
+
 bool SaveScrambledLines(const QString& path, const QList<QByteArray>& lines, QString* error) {
-    auto fail = [&](const QString& reason) {
+    // The reason is told to the user: taken from the system's error number
+    // right after the call that failed.
+    QSaveFile file(path);
+    auto fail = [&](int number) {
+        const QString reason = FileErrorText(number, file.errorString());
+        file.cancelWriting();
         if (error)
             *error = reason;
         return false;
     };
-    QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return fail(errno);
     for (const QByteArray& line : lines) {
-        if (file.write(line) != line.size() || file.write("\r\n", 2) != 2) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return fail(reason);
-        }
+        if (file.write(line) != line.size() || file.write("\r\n", 2) != 2)
+            return fail(errno);
     }
-    if (!file.flush() || ::fsync(file.handle()) != 0) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason.isEmpty() ? QStringLiteral("flush failed") : reason);
-    }
+    if (!file.flush() || ::fsync(file.handle()) != 0)
+        return fail(errno);
     if (!file.commit())
-        return fail(file.errorString());
+        return fail(errno);
     return true;
 }
 

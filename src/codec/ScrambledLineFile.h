@@ -26,6 +26,11 @@ QList<QByteArray> SplitScrambledLines(const QByteArray& bytes);
 bool SaveScrambledLines(const QString& path, const QList<QByteArray>& lines,
                         QString* error = nullptr);
 
+// What the user reads for a failed write: the system's error number `error`
+// (errno) in Italian for the usual ones (a full disk, no permission ...),
+// else `fallback`.
+QString FileErrorText(int error, const QString& fallback);
+
 // Why a scrambled line would not read back as written, or an empty string when
 // it would: it holds CR LF (it would read as two lines), it is empty or made only
 // of bytes 1..32 (it would be dropped), or it holds the eight bytes "CHARNULL"

@@ -3,7 +3,9 @@
 #include "codec/ScrambledLineFile.h"
 
 #include <QFile>
-#include <QScopeGuard>
+
+#include <set>
+#include <tuple>
 
 namespace verbalux {
 
@@ -66,11 +68,9 @@ void SyncRowModel::replace(const QString& path, const QList<SyncRecord>& records
     QList<SyncRow> rows;
     for (qsizetype i = 0; i < records.size(); ++i)
         rows.append({records.at(i), lines.at(i), true, checks.value(i, RowCheck::None)});
-    write(path, lines);
-    // The rows held are the file's even when their checks cannot be saved.
+    writeWithChecks(path, lines, rows);
     rows_ = std::move(rows);
-    const auto told = qScopeGuard([this] { emit rowsReset(); });
-    writeChecks(path, rows_);
+    emit rowsReset();
 }
 
 void SyncRowModel::save(const QString& path) {
@@ -78,15 +78,18 @@ void SyncRowModel::save(const QString& path) {
     lines.reserve(rows_.size());
     for (const SyncRow& row : rows_)
         lines.append(row.line);
-    write(path, lines);
-    writeChecks(path, rows_);
+    writeWithChecks(path, lines, rows_);
 }
 
 void SyncRowModel::confirmByEar(const QString& path, qsizetype row, int64_t position) {
     if (row < 0 || row >= rows_.size())
         return;
-    SyncRow& changed = rows_[row];
-    if (changed.record.position != position) {
+    QList<SyncRow> rows = rows_;
+    SyncRow& changed = rows[row];
+    changed.check = RowCheck::Heard;
+    if (changed.record.position == position) {
+        writeChecks(path, rows);
+    } else {
         SyncRecord record = changed.record;
         record.position = position;
         const QByteArray line = ScrambleSyncRecord(record);
@@ -98,31 +101,69 @@ void SyncRowModel::confirmByEar(const QString& path, qsizetype row, int64_t posi
             lines[at] = line;
         } else {
             lines.clear();
-            for (const SyncRow& r : rows_)
+            for (const SyncRow& r : rows)
                 lines.append(&r == &changed ? line : r.line);
         }
-        write(path, lines);
         changed.record = record;
         changed.line = line;
+        writeWithChecks(path, lines, rows);
     }
-    const RowCheck before = changed.check;
-    changed.check = RowCheck::Heard;
-    try {
-        writeChecks(path, rows_);
-    } catch (...) {
-        changed.check = before;
-        emit rowChanged(row);
-        throw;
-    }
+    rows_[row] = changed;
     emit rowChanged(row);
     setConfirmed(row, true);
 }
 
-void SyncRowModel::writeChecks(const QString& path, const QList<SyncRow>& rows) {
+namespace {
+
+QList<CheckedRecord> ChecksOf(const QList<SyncRow>& rows) {
     QList<CheckedRecord> checks;
     for (const SyncRow& row : rows)
         if (row.check != RowCheck::None)
             checks.append({row.record, row.check});
+    return checks;
+}
+
+} // namespace
+
+void SyncRowModel::writeWithChecks(const QString& path, const QList<QByteArray>& lines,
+                                   const QList<SyncRow>& rows) {
+    // The two files cannot be replaced at once. While the sync file is
+    // replaced, the side file holds the checks of the rows of both: those of
+    // the rows to come, and those of the rows on disk that are not among them
+    // (a row's check is the last one given for it). Whichever sync file the
+    // program leaves when it ends, its rows read with their own checks.
+    const QList<CheckedRecord> now = ReadRowChecks(path);
+    const QList<CheckedRecord> next = ChecksOf(rows);
+    std::set<std::tuple<int64_t, int64_t, int64_t>> coming;
+    for (const SyncRow& row : rows)
+        coming.insert({row.record.position, row.record.start, row.record.end});
+    QList<CheckedRecord> both;
+    for (const CheckedRecord& c : now)
+        if (!coming.count({c.record.position, c.record.start, c.record.end}))
+            both.append(c);
+    both += next;
+    if (both != now)
+        writeChecksList(path, both);
+    try {
+        write(path, lines);
+    } catch (const SyncFileError&) {
+        // The old rows read right with both sets of checks too; their own
+        // come back when they can.
+        if (both != now)
+            WriteRowChecks(path, now);
+        throw;
+    }
+    // A failure here leaves both sets, which read right with the new rows:
+    // the next write tidies the side file.
+    if (next != both)
+        WriteRowChecks(path, next);
+}
+
+void SyncRowModel::writeChecks(const QString& path, const QList<SyncRow>& rows) {
+    writeChecksList(path, ChecksOf(rows));
+}
+
+void SyncRowModel::writeChecksList(const QString& path, const QList<CheckedRecord>& checks) {
     QString error;
     if (!WriteRowChecks(path, checks, &error)) {
         throw SyncFileError((QStringLiteral("Impossibile scrivere le verifiche delle righe ") +

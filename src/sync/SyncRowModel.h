@@ -57,18 +57,15 @@ public:
     void append(const QString& path, const SyncRecord& record);
     // Saves `records` in place of every row, then holds them, all confirmed,
     // with `checks` (one per record; none given: no checks), saved beside.
-    // When only the checks cannot be saved, the rows are held all the same
-    // and SyncFileError says so.
+    // On a failure nothing changes and SyncFileError is thrown.
     void replace(const QString& path, const QList<SyncRecord>& records,
                  const QList<RowCheck>& checks = {});
     // Saves the rows held as the whole file, and their checks beside it.
     void save(const QString& path);
     // A person heard `row` and confirmed it at `position`: the row is
     // rewritten there when it moved (the other rows stay as they are on
-    // disk), becomes Heard and ticked, and both files are saved crash-safe.
-    // SyncFileError is thrown on a failure: when the row could not be
-    // rewritten nothing changes; when only its check could not be saved, the
-    // row stays where it was moved to, not marked as heard.
+    // disk), becomes Heard and ticked, and both files are saved. On a failure
+    // nothing changes and SyncFileError is thrown.
     void confirmByEar(const QString& path, qsizetype row, int64_t position);
     // Rows appended to the file at `path` by another program since it was
     // last read or written join the rows held; true when some did.
@@ -96,6 +93,12 @@ private:
     void appendRows(const SyncFileRead& read, qsizetype from);
     // Lays down the rows' checks beside the sync file at `path`.
     void writeChecks(const QString& path, const QList<SyncRow>& rows);
+    void writeChecksList(const QString& path, const QList<CheckedRecord>& checks);
+    // Lays down `lines` as the sync file and the checks of `rows` beside it,
+    // so that a program ended at any moment, or a failure, leaves a side file
+    // that reads right with the sync file left: the old one or the new one.
+    void writeWithChecks(const QString& path, const QList<QByteArray>& lines,
+                         const QList<SyncRow>& rows);
 
     QList<SyncRow> rows_;
     // The file's lines as this model last read or wrote them.
