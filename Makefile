@@ -4,7 +4,7 @@ JOBS ?= 2
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench demo package format clean
+.PHONY: all deps configure build run test bench demo package format clean fuzz
 
 all: build
 
@@ -31,6 +31,18 @@ bench: build
 # A Debian package of both programs: $(BUILD_DIR)/verbalux_VERSION_ARCH.deb
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# libFuzzer on every reader of outside data, in a clang build of its own:
+# make fuzz [FUZZ_RUNS=10000000] [FUZZ_TARGETS="sync_file ..."]
+FUZZ_DIR ?= build-fuzz
+FUZZ_RUNS ?= 10000000
+FUZZ_TARGETS ?=
+fuzz:
+	@bash scripts/deps.sh fuzz
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVERBALUX_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@bash tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_RUNS) $(FUZZ_TARGETS)
 
 demo: build
 	@bash scripts/demo.sh $(BUILD_DIR)

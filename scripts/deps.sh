@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Verbalux needs to build, run and test.
 # Idempotent: does nothing when every package is already installed.
+# `deps.sh fuzz` adds what only `make fuzz` needs: clang, its libFuzzer and
+# sanitizer runtimes, and the symbolizer for the sanitizers' reports.
 set -euo pipefail
+
+FUZZ_PACKAGES=(clang libclang-rt-dev llvm)
 
 PACKAGES=(
   # build
@@ -51,6 +55,10 @@ PACKAGES=(
   # puppeteer-core (tests/publish/package.json), which drives it
   chromium nodejs
 )
+
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES+=("${FUZZ_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

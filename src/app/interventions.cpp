@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 #include "codec/Ansi.h"
 #include "codec/Crypt32.h"
+#include "codec/HeaderFile.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
 #include "codec/Tracking.h"
@@ -66,14 +67,7 @@ void TfrmMain::LeggeIntestazione(const QString& path) {
         ui_.MatrixIntestazioneInterventi->setText(QString());
         return;
     }
-    QByteArray text = file.readAll();
-    const qsizetype nul = text.indexOf('\0');
-    if (nul >= 0)
-        text.truncate(nul);
-    qsizetype end = 0;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-        ++end;
-    ui_.MatrixIntestazioneInterventi->setText(AnsiToQString(text.left(end)));
+    ui_.MatrixIntestazioneInterventi->setText(HeaderLineText(file.readAll()));
 }
 
 void TfrmMain::mnuVisScalettaInterventiClick() {

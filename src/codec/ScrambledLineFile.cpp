@@ -62,6 +62,8 @@ QString FileErrorText(int error, const QString& fallback) {
     switch (error) {
     case ENOSPC:
         return QStringLiteral("il disco è pieno");
+    case EFBIG:
+        return QStringLiteral("il file supera la dimensione massima consentita");
     case EDQUOT:
         return QStringLiteral("lo spazio concesso sul disco è esaurito");
     case EACCES:

@@ -1,6 +1,7 @@
 #include "codec/Tracking.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace verbalux {
 
@@ -19,7 +20,15 @@ QString ClockText(int64_t ms, QChar fraction) {
 }
 
 int64_t TrackingPosition(int64_t position, bool video, uint32_t sampleRate) {
-    return video ? position : position * static_cast<int64_t>(sampleRate);
+    if (video)
+        return position;
+    // A row's position comes from a file: one beyond any recording stays
+    // beyond every intervention instead of overflowing.
+    int64_t units = 0;
+    if (__builtin_mul_overflow(position, static_cast<int64_t>(sampleRate), &units))
+        return position < 0 ? std::numeric_limits<int64_t>::min()
+                            : std::numeric_limits<int64_t>::max();
+    return units;
 }
 
 int CurrentIntervention(const QList<int64_t>& times, int64_t t) {

@@ -20,7 +20,7 @@ QString ClockText(int64_t ms, QChar fraction = QLatin1Char(','));
 
 // A media position in the interventions file's tracking units: audio
 // milliseconds times the sample rate (taken unsigned), video positions as they
-// are.
+// are; a product beyond 64 bits is the largest (smallest) value.
 int64_t TrackingPosition(int64_t position, bool video, uint32_t sampleRate);
 
 // The intervention current at tracking position t: the last one whose time is

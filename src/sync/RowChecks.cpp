@@ -29,6 +29,10 @@ QString RowChecksName(const QString& syncPath) {
 QList<CheckedRecord> ReadRowChecks(const QString& syncPath) {
     QList<QByteArray> lines;
     LeggeListaDaMemo(lines, RowChecksName(syncPath));
+    return ParseRowChecks(lines);
+}
+
+QList<CheckedRecord> ParseRowChecks(const QList<QByteArray>& lines) {
     QList<CheckedRecord> out;
     for (const QByteArray& line : lines) {
         for (const auto& [tag, check] :
@@ -43,7 +47,7 @@ QList<CheckedRecord> ReadRowChecks(const QString& syncPath) {
     return out;
 }
 
-bool WriteRowChecks(const QString& syncPath, const QList<CheckedRecord>& checks, QString* error) {
+QList<QByteArray> RowCheckLines(const QList<CheckedRecord>& checks) {
     QList<QByteArray> lines;
     for (const CheckedRecord& c : checks) {
         if (c.check == RowCheck::None)
@@ -53,6 +57,11 @@ bool WriteRowChecks(const QString& syncPath, const QList<CheckedRecord>& checks,
                                                                  : kPlaced;
         lines.append(tag.toByteArray() + FormatSyncRecord(c.record));
     }
+    return lines;
+}
+
+bool WriteRowChecks(const QString& syncPath, const QList<CheckedRecord>& checks, QString* error) {
+    const QList<QByteArray> lines = RowCheckLines(checks);
     const QString name = RowChecksName(syncPath);
     if (lines.isEmpty()) {
         if (!QFile::exists(name) || QFile::remove(name))

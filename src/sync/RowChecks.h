@@ -44,6 +44,10 @@ RowCheck CheckOf(const QList<CheckedRecord>& checks, const SyncRecord& record);
 // The checks stored beside `syncPath`; lines that do not read are skipped,
 // a missing file holds none.
 QList<CheckedRecord> ReadRowChecks(const QString& syncPath);
+// The checks held by the lines of such a file, as ReadRowChecks reads them.
+QList<CheckedRecord> ParseRowChecks(const QList<QByteArray>& lines);
+// The lines that store `checks` (None entries left out), in order.
+QList<QByteArray> RowCheckLines(const QList<CheckedRecord>& checks);
 
 // Lays down `checks` (None entries left out) beside `syncPath`, crash-safe;
 // with nothing to keep, the file goes. False, with `error`, on failure.

@@ -4,6 +4,7 @@
 #include "codec/Crypt32.h"
 #include "codec/Records.h"
 #include "codec/ScrambledLineFile.h"
+#include "codec/Tracking.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,18 @@ TEST(Records, InterventionSplitsAtFirstCommaSpaceAndKeeps100Bytes) {
     EXPECT_EQ(ParseInterventionRecord("7, " + QByteArray(150, 'x'))->label, QByteArray(100, 'x'));
     for (const char* bad : {"120 , x", ", x", "-5, x", "12", "1,x"})
         EXPECT_FALSE(ParseInterventionRecord(bad).has_value()) << bad;
+}
+
+// Found by fuzzing the sync file: a row at the largest position the format
+// holds, taken to an audio recording's tracking units, overflowed.
+TEST(Records, TrackingPositionsBeyond64BitsStayBeyondEveryIntervention) {
+    EXPECT_EQ(TrackingPosition(INT64_MAX, false, 48000), INT64_MAX);
+    EXPECT_EQ(TrackingPosition(INT64_MAX / 44100 + 1, false, 44100), INT64_MAX);
+    EXPECT_EQ(TrackingPosition(INT64_MIN / 2, false, 3), INT64_MIN);
+    EXPECT_EQ(TrackingPosition(INT64_MAX / 44100, false, 44100), INT64_MAX / 44100 * 44100);
+    EXPECT_EQ(TrackingPosition(INT64_MAX, true, 48000), INT64_MAX);
+    const QList<int64_t> times{0, 132300000, INT64_MAX - 1};
+    EXPECT_EQ(CurrentIntervention(times, TrackingPosition(INT64_MAX, false, 44100)), 2);
 }
 
 TEST(Ansi, Windows1252RoundTrip) {
