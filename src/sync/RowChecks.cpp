@@ -1,8 +1,12 @@
 #include "sync/RowChecks.h"
 
 #include "codec/ScrambledLineFile.h"
+#include "sync/SyncFile.h"
 
 #include <QFile>
+
+#include <set>
+#include <tuple>
 
 namespace verbalux {
 
@@ -71,6 +75,37 @@ bool WriteRowChecks(const QString& syncPath, const QList<CheckedRecord>& checks,
         return false;
     }
     return SaveScrambledLines(name, lines, error);
+}
+
+QList<CheckedRecord> ChecksOfBoth(const QList<CheckedRecord>& now, const QList<SyncRecord>& records,
+                                  const QList<CheckedRecord>& next) {
+    std::set<std::tuple<int64_t, int64_t, int64_t>> coming;
+    for (const SyncRecord& r : records)
+        coming.insert({r.position, r.start, r.end});
+    QList<CheckedRecord> both;
+    for (const CheckedRecord& c : now)
+        if (!coming.count({c.record.position, c.record.start, c.record.end}))
+            both.append(c);
+    for (const CheckedRecord& c : next)
+        if (c.check != RowCheck::None)
+            both.append(c);
+    return both;
+}
+
+bool WriteSyncFileWithChecks(const QString& path, const QList<SyncRecord>& records,
+                             const QList<CheckedRecord>& checks, QString* error) {
+    const QList<CheckedRecord> now = ReadRowChecks(path);
+    const QList<CheckedRecord> both = ChecksOfBoth(now, records, checks);
+    if (both != now && !WriteRowChecks(path, both, error))
+        return false;
+    if (!WriteSyncFile(path, records, error)) {
+        if (both != now)
+            WriteRowChecks(path, now);
+        return false;
+    }
+    // A failure here leaves both sets, which read right with the new rows.
+    WriteRowChecks(path, checks);
+    return true;
 }
 
 } // namespace verbalux

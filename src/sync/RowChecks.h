@@ -54,4 +54,21 @@ QList<QByteArray> RowCheckLines(const QList<CheckedRecord>& checks);
 bool WriteRowChecks(const QString& syncPath, const QList<CheckedRecord>& checks,
                     QString* error = nullptr);
 
+// The two files cannot be replaced at once. While a sync file is replaced,
+// its side file holds the checks of the rows of both: `next`, the checks of
+// the rows to come (`records`), after those of `now` (the side file on disk)
+// for rows that are not among them; a row's check is the last one given for
+// it. Whichever sync file a program ended at any moment leaves, its rows read
+// with their own checks. The sync file is written after these, and `next`
+// alone after it.
+QList<CheckedRecord> ChecksOfBoth(const QList<CheckedRecord>& now, const QList<SyncRecord>& records,
+                                  const QList<CheckedRecord>& next);
+
+// Lays down `records` as the sync file at `path` and `checks` beside it in
+// that order (see ChecksOfBoth): a program ended at any moment, or a failure,
+// leaves a pair that reads as the old one or the new one. False, with
+// `error`, when the new pair could not be written; the old one then stands.
+bool WriteSyncFileWithChecks(const QString& path, const QList<SyncRecord>& records,
+                             const QList<CheckedRecord>& checks, QString* error = nullptr);
+
 } // namespace verbalux

@@ -4,9 +4,6 @@
 
 #include <QFile>
 
-#include <set>
-#include <tuple>
-
 namespace verbalux {
 
 QList<SyncRecord> SyncRowModel::records() const {
@@ -127,21 +124,15 @@ QList<CheckedRecord> ChecksOf(const QList<SyncRow>& rows) {
 
 void SyncRowModel::writeWithChecks(const QString& path, const QList<QByteArray>& lines,
                                    const QList<SyncRow>& rows) {
-    // The two files cannot be replaced at once. While the sync file is
-    // replaced, the side file holds the checks of the rows of both: those of
-    // the rows to come, and those of the rows on disk that are not among them
-    // (a row's check is the last one given for it). Whichever sync file the
-    // program leaves when it ends, its rows read with their own checks.
+    // The side file first holds the checks of both the rows on disk and the
+    // rows to come (see ChecksOfBoth): whichever sync file the program leaves
+    // when it ends, its rows read with their own checks.
     const QList<CheckedRecord> now = ReadRowChecks(path);
     const QList<CheckedRecord> next = ChecksOf(rows);
-    std::set<std::tuple<int64_t, int64_t, int64_t>> coming;
+    QList<SyncRecord> records;
     for (const SyncRow& row : rows)
-        coming.insert({row.record.position, row.record.start, row.record.end});
-    QList<CheckedRecord> both;
-    for (const CheckedRecord& c : now)
-        if (!coming.count({c.record.position, c.record.start, c.record.end}))
-            both.append(c);
-    both += next;
+        records.append(row.record);
+    const QList<CheckedRecord> both = ChecksOfBoth(now, records, next);
     if (both != now)
         writeChecksList(path, both);
     try {

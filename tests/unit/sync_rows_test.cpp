@@ -291,3 +291,27 @@ TEST_F(SyncRows, AFailedConfirmChangesNothing) {
     EXPECT_EQ(model.at(0).check, RowCheck::Doubtful);
     EXPECT_EQ(fileRecords(), (QList<SyncRecord>{a, b}));
 }
+
+// While a sync file is replaced its side file holds the checks of the rows
+// of both files, so that either file reads with its own; then the new ones
+// alone. The aligner's command writes the pair so.
+TEST_F(SyncRows, WhileASyncFileIsReplacedItsSideFileReadsRightWithEither) {
+    const SyncRecord moved{1500, 7, 26};
+    const QList<CheckedRecord> before{{a, RowCheck::Doubtful}, {b, RowCheck::Placed}};
+    const QList<CheckedRecord> after{{moved, RowCheck::Heard}, {b, RowCheck::Placed}};
+    const QList<CheckedRecord> both = ChecksOfBoth(before, {moved, b, c}, after);
+    EXPECT_EQ(CheckOf(both, a), RowCheck::Doubtful);
+    EXPECT_EQ(CheckOf(both, b), RowCheck::Placed);
+    EXPECT_EQ(CheckOf(both, moved), RowCheck::Heard);
+    EXPECT_EQ(CheckOf(both, c), RowCheck::None);
+
+    ASSERT_TRUE(WriteSyncFileWithChecks(path(), {a, b}, before));
+    EXPECT_EQ(fileRecords(), (QList<SyncRecord>{a, b}));
+    EXPECT_EQ(ReadRowChecks(path()), before);
+    ASSERT_TRUE(WriteSyncFileWithChecks(path(), {moved, b, c}, after));
+    EXPECT_EQ(fileRecords(), (QList<SyncRecord>{moved, b, c}));
+    EXPECT_EQ(ReadRowChecks(path()), after);
+    QString error;
+    EXPECT_FALSE(WriteSyncFileWithChecks(path(QStringLiteral("missing/x.saw")), {a}, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
