@@ -4,6 +4,7 @@
 
 #include "AppFixture.h"
 #include "codec/Records.h"
+#include "support/TmpfsMount.h"
 #include "sync/RowChecks.h"
 #include "widgets/WaveformView.h"
 #include "windows/UnitCtrlRowSync.h"
@@ -420,4 +421,39 @@ TEST(Waveform, TheViewWidensToTheNeighboursWithinReach) {
         EXPECT_EQ(view.view().fromMs, c.fromMs) << c.neighbours.size();
         EXPECT_EQ(view.view().spanMs, c.spanMs) << c.neighbours.size();
     }
+}
+
+// The disk fills up: a confirm changes nothing on disk or in the rows, the
+// mark stays moved, and the user is told once, in Italian, why; with room
+// again the same Enter confirms.
+TEST_F(CheckWindow, AConfirmOnAFullDiskChangesNothingAndIsToldOnce) {
+    testsupport::TmpfsMount tmpfs;
+    if (const std::string why = tmpfs.mount(dir.path(), 2 * 1024 * 1024); !why.empty())
+        GTEST_SKIP() << why;
+    openSeduta();
+    const QString saw = path(QStringLiteral("seduta.saw"));
+    auto bytes = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray sync = bytes(saw), checks = bytes(RowChecksName(saw));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(check->ListaRighe, Qt::Key_Right);
+    ASSERT_TRUE(testsupport::FillLeaving(dir.path(), 0));
+    const size_t shown = fake.dialogs.messages.size();
+    QTest::keyClick(check->ListaRighe, Qt::Key_Return);
+    ASSERT_EQ(fake.dialogs.messages.size(), shown + 1);
+    EXPECT_TRUE(fake.dialogs.messages.back().text.contains(QStringLiteral("il disco è pieno")))
+        << qPrintable(fake.dialogs.messages.back().text);
+    EXPECT_EQ(bytes(saw), sync);
+    EXPECT_EQ(bytes(RowChecksName(saw)), checks);
+    EXPECT_EQ(main().syncRows().at(1).record.position, 2000);
+    EXPECT_EQ(main().syncRows().at(1).check, RowCheck::Doubtful);
+    EXPECT_EQ(check->markMs(), 2300);
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("filler"))));
+    QTest::keyClick(check->ListaRighe, Qt::Key_Return);
+    EXPECT_EQ(fake.dialogs.messages.size(), shown + 1);
+    EXPECT_EQ(ReadSyncFile(saw).records.at(1), (SyncRecord{2300, 28, 40}));
+    EXPECT_EQ(ReadRowChecks(saw), (QList<CheckedRecord>{{{2300, 28, 40}, RowCheck::Heard}}));
 }

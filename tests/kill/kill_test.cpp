@@ -4,7 +4,7 @@
 // completed is lost.
 
 #include "SyncStates.h"
-#include "TmpfsMount.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +22,7 @@
 
 using namespace verbalux;
 using namespace verbalux::killtest;
+using namespace verbalux::testsupport;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-namespace verbalux::killtest {
+namespace verbalux::testsupport {
 
 class TmpfsMount {
 public:
@@ -60,4 +60,4 @@ inline bool FillLeaving(const QString& folder, int freePages) {
     return full && freed;
 }
 
-} // namespace verbalux::killtest
+} // namespace verbalux::testsupport
