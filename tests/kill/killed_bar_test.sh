@@ -208,25 +208,47 @@ round() {
     ;;
   office-KILL | office-STOP)
     kill -"${signal#office-}" -- "-$office"
-    if [ "$scenario" = check ]; then
-      # "Verifica Righe" asks nothing of the office: closing it and the
-      # review brings the rows back to the document, which does.
-      xdotool windowactivate --sync "$checking" key Escape 2>/dev/null || true
-      sleep 0.5
-      xdotool windowactivate --sync "$review" key Escape 2>/dev/null || true
-    fi
     # The bar tells once: the office's end is noticed by the next call to it,
-    # within the watchdog's bound for one that stopped.
-    told() { [ -n "$(find_windows --onlyvisible --name '^Verbalux - Documento Chiuso$')" ]; }
+    # within the watchdog's bound for one that stopped; during an automatic
+    # synchronisation that call is the synchronisation's, which says so
+    # under its own caption (its progress window, at least 440 pixels wide,
+    # is no message).
+    messages() {
+      find_windows --onlyvisible --name '^Verbalux - Documento Chiuso$'
+      local w
+      for w in $(find_windows --onlyvisible --name '^Verbalux - Sincronizzazione Automatica$'); do
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+        [ "$WIDTH" -lt 440 ] && echo "$w"
+      done
+      true
+    }
+    told() { [ -n "$(messages)" ]; }
+    # An office that ends while the bar asks nothing of it (the work done, or
+    # "Verifica Righe" open) is noticed at the next use: the windows closed,
+    # "Segui il Testo" and playback are turned on.
+    if [ "$scenario" != follow ] && ! within 50 told; then
+      # The keys go to each window by the input focus set on it: the window
+      # manager may leave the focus with the stopped office's window.
+      for w in $(find_windows --onlyvisible --name '^Verbalux - Verifica Righe$'); do
+        xdotool windowactivate "$w" windowfocus --sync "$w" key Escape 2>/dev/null || true
+      done
+      sleep 0.5
+      for w in $(find_windows --onlyvisible --name 'Controlla/Modifica Righe'); do
+        xdotool windowactivate "$w" windowfocus --sync "$w" key Escape 2>/dev/null || true
+      done
+      sleep 0.5
+      xdotool key ctrl+alt+e
+      xdotool key ctrl+alt+p
+    fi
     within 300 told || fail "the bar did not say that the office ended"
     shot told
     still_waiting
-    for w in $(find_windows --onlyvisible --name '^Verbalux - Documento Chiuso$'); do
-      xdotool windowactivate --sync "$w" key Return 2>/dev/null || true
-    done
+    shown=$(messages)
+    [ "$(wc -l <<<"$shown")" -eq 1 ] || fail "the bar said it $(wc -l <<<"$shown") times at once"
+    echo "told: $(xdotool getwindowname "$shown")"
+    xdotool windowactivate --sync "$shown" key Return 2>/dev/null || true
     sleep 3
-    again=$(find_windows --onlyvisible --name '^Verbalux - Documento Chiuso$' | wc -l)
-    [ "$again" -eq 0 ] || fail "the bar said it $((again + 1)) times"
+    [ -z "$(messages)" ] || fail "the bar said it again: $(messages | xargs -n1 xdotool getwindowname)"
     # Nothing else was said: the only window named Verbalux is the bar (an
     # error would be told under that name too).
     others=$(find_windows --onlyvisible --name '^Verbalux$' | grep -vx "$barw" || true)
