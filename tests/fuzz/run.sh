@@ -11,8 +11,8 @@ shift $(( $# > 1 ? 2 : 1 ))
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(header_file row_checks files_command_line bar_command_line text_language
-    interventions sync_file)
+  targets=(header_file row_checks sync_file interventions text_language files_command_line
+    bar_command_line)
 fi
 
 out="$build/fuzz"
@@ -28,11 +28,11 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts"
   log="$out/$t.log"
   # The command-line targets print help and usage errors: their output goes.
-  # Inputs stay small (a file of some dozen rows, a command line): the
-  # readers' paths are all reached at that size, and many more runs fit.
+  # Inputs stay small (a file of a dozen rows, a paragraph, a command line):
+  # the readers' paths are all reached at that size, and many more runs fit.
   quiet=()
-  max_len=1024
-  case "$t" in *command_line) quiet=(-close_fd_mask=3); max_len=512 ;; esac
+  max_len=256
+  case "$t" in *command_line) quiet=(-close_fd_mask=3) ;; esac
   start=$(date +%s)
   set +e
   nice -n 10 "$bin" "$work" "$here/corpus/$t" -runs="$runs" -max_len=$max_len -timeout=10 \
