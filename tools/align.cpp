@@ -256,18 +256,17 @@ int RunAlign(const QStringList& args) {
         return fail(QStringLiteral("il file di sincronizzazione \"%1\" è comparso nel frattempo: "
                                    "non lo sostituisco senza --force.")
                         .arg(*out));
-    QString error;
-    if (!WriteSyncFile(*out, records, &error))
-        return fail(QStringLiteral("impossibile scrivere \"%1\": %2").arg(*out, error));
     // The rows in doubt, as the bar's check by ear finds them; the rows kept
-    // with their checks; the others as placed by the automatic sync.
+    // with their checks; the others as placed by the automatic sync. The sync
+    // file and its checks go to disk in the order that leaves one whole state
+    // whenever the tool is stopped.
     const QList<RowCheck> checks = align::PlacedChecks(rows, lines, video, before);
     QList<CheckedRecord> checked;
     for (qsizetype i = 0; i < records.size(); ++i)
         checked.append({records.at(i), checks.at(i)});
-    if (!WriteRowChecks(*out, checked, &error))
-        return fail(
-            QStringLiteral("impossibile scrivere \"%1\": %2").arg(RowChecksName(*out), error));
+    QString error;
+    if (!WriteSyncFileWithChecks(*out, records, checked, &error))
+        return fail(QStringLiteral("impossibile scrivere \"%1\": %2").arg(*out, error));
 
     int low = 0, kept = 0;
     for (const align::LinePlacement& row : rows) {

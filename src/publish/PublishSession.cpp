@@ -1,8 +1,8 @@
 #include "publish/PublishSession.h"
 
 #include "align/WordTimes.h"
-#include "codec/Ansi.h"
 #include "codec/Crypt32.h"
+#include "codec/HeaderFile.h"
 #include "codec/ScrambledLineFile.h"
 #include "codec/Tracking.h"
 #include "core/MediaFiles.h"
@@ -47,14 +47,7 @@ QString ReadHeader(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray text = file.readAll();
-    const qsizetype nul = text.indexOf('\0');
-    if (nul >= 0)
-        text.truncate(nul);
-    qsizetype end = 0;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-        ++end;
-    return AnsiToQString(text.left(end)).trimmed();
+    return HeaderLineText(file.readAll()).trimmed();
 }
 
 } // namespace
