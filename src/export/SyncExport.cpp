@@ -9,6 +9,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <limits>
 
 namespace verbalux {
 
@@ -145,7 +146,9 @@ std::optional<QList<ExportCue>> BuildCues(const ExportSource& source, const Span
         else if (source.mediaLengthMs > cue.startMs)
             cue.endMs = source.mediaLengthMs;
         else
-            cue.endMs = cue.startMs + kLastCueMs;
+            cue.endMs = cue.startMs > std::numeric_limits<int64_t>::max() - kLastCueMs
+                            ? std::numeric_limits<int64_t>::max()
+                            : cue.startMs + kLastCueMs;
     }
     return cues;
 }

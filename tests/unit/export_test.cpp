@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace verbalux;
 using namespace verbalux::testsupport;
 
@@ -89,6 +91,10 @@ TEST(SyncExport, PositionsAndSpeakersFollowTheBarsUnits) {
         {"single row",
          {{row(7)}, false, {Turn(0, "Segretario")}, 8000, 0},
          {{1, 7, 7 + kLastCueMs, QStringLiteral("Segretario")}}},
+        // A row at the farthest position a sync file can hold ends there.
+        {"farthest row",
+         {{row(std::numeric_limits<int64_t>::max())}, false, {}, 44100, 0},
+         {{1, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max(), {}}}},
     };
     for (const Case& c : cases) {
         const auto cues = BuildCues(c.source, TextOf(doc));
