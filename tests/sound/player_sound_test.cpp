@@ -177,6 +177,23 @@ TEST_P(PlayerThroughServer, ServerLostAndBackKeepsThePositionAndPlaysOn) {
     EXPECT_EQ(player.mode(), TPlayerMode::plmPlaying);
 }
 
+TEST_P(PlayerThroughServer, ServerLostBeforePlayPlaysSilently) {
+    GstAudioPlayer player(QStringLiteral("autoaudiosink"));
+    std::vector<bool> changes;
+    player.setOnOutputChanged([&](bool heard) { changes.push_back(heard); });
+    ASSERT_TRUE(player.open(media::path(QStringLiteral("long.mp3"))));
+    player.setPosition(10000);
+    recorder_.stop();
+    server_->kill();
+    wait(500);
+    player.play();
+    EXPECT_EQ(player.mode(), TPlayerMode::plmPlaying);
+    EXPECT_TRUE(player.playsSilently());
+    EXPECT_EQ(changes, std::vector<bool>{false});
+    wait(1500);
+    EXPECT_NEAR((player.position() - 10000) / 1000.0, 1.5, 0.4);
+}
+
 TEST_P(PlayerThroughServer, VideoPlaysAtOnceAfterAWait) {
     GstVideoGraph graph(QStringLiteral("autoaudiosink"));
     graph.setActive(true);

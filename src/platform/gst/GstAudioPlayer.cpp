@@ -414,8 +414,10 @@ bool GstAudioPlayer::holdOutput() {
         !WaitForState(stream_->pipeline, kOpenTimeoutMs)) {
         if (stream_->silent)
             return false;
+        // Built again on the silent stand-in (or closed, when even that
+        // does not play), then prerolled there.
         switchOutput(false);
-        return stream_->held;
+        return stream_ && holdOutput();
     }
     stream_->held = true;
     if (lastPositionNs_ > 0 || rate_ != 1.0)
