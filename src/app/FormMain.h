@@ -41,6 +41,8 @@ class QSlider;
 class QTimer;
 class QToolButton;
 
+class QProgressDialog;
+
 namespace verbalux {
 
 class LedNumber;
@@ -348,6 +350,22 @@ private:
     // While a capture is recorded: its text as the word processor selected it.
     std::optional<QString> captureText_;
     bool closed_ = false;
+    // Work that turns the event loop while it runs (an automatic sync, an
+    // export, a publication): ending the bar waits until it has stopped.
+    int workInLoop_ = 0;
+    bool endAsked_ = false;
+    // Counts one such piece of work while it lives.
+    struct WorkInLoop {
+        explicit WorkInLoop(TfrmMain& bar) : bar_(bar) { ++bar_.workInLoop_; }
+        ~WorkInLoop() { --bar_.workInLoop_; }
+        WorkInLoop(const WorkInLoop&) = delete;
+        WorkInLoop& operator=(const WorkInLoop&) = delete;
+        // The work goes on: neither cancelled nor asked to end with the bar.
+        bool goesOn(const QProgressDialog& progress) const;
+
+    private:
+        TfrmMain& bar_;
+    };
 };
 
 } // namespace verbalux

@@ -72,9 +72,10 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
     progress.setMinimumDuration(0);
     progress.setAutoReset(false);
     progress.setValue(0);
+    const WorkInLoop working(*this);
     const auto turn = [&] {
         QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+        return working.goesOn(progress);
     };
     std::vector<align::DisplayLine> lines;
     std::vector<align::LinePlacement> rows;

@@ -88,6 +88,7 @@ void TfrmMain::mnuEsportaSincronizzazioneClick() {
     QProgressDialog progress(QStringLiteral("Esportazione della sincronizzazione in corso…"),
                              QStringLiteral("Annulla"), 0, static_cast<int>(source.rows.size()),
                              this);
+    const WorkInLoop working(*this);
     progress.setWindowTitle(kCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -99,7 +100,7 @@ void TfrmMain::mnuEsportaSincronizzazioneClick() {
         },
         [&](int done, int) {
             progress.setValue(done);
-            return !progress.wasCanceled();
+            return working.goesOn(progress);
         });
     progress.reset();
     if (!cues)

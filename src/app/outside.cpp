@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QUrl>
 
@@ -66,7 +67,18 @@ void TfrmMain::EndFromOutside() {
         QTimer::singleShot(50, this, [this] { EndFromOutside(); });
         return;
     }
+    // Work running its own loop (its window may not be up yet) is asked to
+    // stop; the bar ends once it has returned, never under it.
+    if (workInLoop_ > 0) {
+        endAsked_ = true;
+        QTimer::singleShot(50, this, [this] { EndFromOutside(); });
+        return;
+    }
     Guard([this] { mnuEsceClick(); });
+}
+
+bool TfrmMain::WorkInLoop::goesOn(const QProgressDialog& progress) const {
+    return !progress.wasCanceled() && !bar_.endAsked_;
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -57,6 +57,7 @@ void TfrmMain::mnuPubblicaSedutaClick() {
     // A window of its own, as the automatic synchronisation's.
     QProgressDialog progress(QStringLiteral("Lettura della registrazione..."),
                              QStringLiteral("Annulla"), 0, 100);
+    const WorkInLoop working(*this);
     progress.setWindowTitle(kCaption);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumWidth(440);
@@ -70,7 +71,7 @@ void TfrmMain::mnuPubblicaSedutaClick() {
         if (f >= 0)
             progress.setValue(reading ? int(f * 60) : 60 + int(f * 40));
         QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+        return working.goesOn(progress);
     });
     progress.close();
 
