@@ -12,6 +12,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,8 @@ bool SoundServer::start() {
     }
     if (pid == 0) {
         setsid();
+        // A test that dies (a crash, a timeout) takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         setenv("XDG_RUNTIME_DIR", run.toUtf8().constData(), 1);
         setenv("HOME", home.toUtf8().constData(), 1);
         setenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8().constData(), 1);
