@@ -362,6 +362,9 @@ private:
         WorkInLoop& operator=(const WorkInLoop&) = delete;
         // The work goes on: neither cancelled nor asked to end with the bar.
         bool goesOn(const QProgressDialog& progress) const;
+        // The work's progress window: a window of its own (the bar's colours
+        // would cascade into a child), modal, shown at once at 0 of 100.
+        static void SetUpWindow(QProgressDialog& progress, const QString& caption);
 
     private:
         TfrmMain& bar_;

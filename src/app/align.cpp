@@ -63,16 +63,10 @@ void TfrmMain::mnuSincronizzazioneAutomaticaClick() {
             return;
     }
 
-    // A window of its own: the bar's colours would cascade into a child.
     QProgressDialog progress(QStringLiteral("Lettura delle righe del documento..."),
                              QStringLiteral("Annulla"), 0, 100);
-    progress.setWindowTitle(kCaption);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumWidth(440);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    progress.setValue(0);
     const WorkInLoop working(*this);
+    WorkInLoop::SetUpWindow(progress, kCaption);
     const auto turn = [&] {
         QCoreApplication::processEvents();
         return working.goesOn(progress);

@@ -77,6 +77,15 @@ void TfrmMain::EndFromOutside() {
     Guard([this] { mnuEsceClick(); });
 }
 
+void TfrmMain::WorkInLoop::SetUpWindow(QProgressDialog& progress, const QString& caption) {
+    progress.setWindowTitle(caption);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumWidth(440);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+}
+
 bool TfrmMain::WorkInLoop::goesOn(const QProgressDialog& progress) const {
     return !progress.wasCanceled() && !bar_.endAsked_;
 }

@@ -54,16 +54,10 @@ void TfrmMain::mnuPubblicaSedutaClick() {
     request.text = WordApp->rangeText({0, std::numeric_limits<int32_t>::max()});
     request.markedLanguage = WordApp->textLanguage();
 
-    // A window of its own, as the automatic synchronisation's.
     QProgressDialog progress(QStringLiteral("Lettura della registrazione..."),
                              QStringLiteral("Annulla"), 0, 100);
     const WorkInLoop working(*this);
-    progress.setWindowTitle(kCaption);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumWidth(440);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    progress.setValue(0);
+    WorkInLoop::SetUpWindow(progress, kCaption);
     const PublishOutcome outcome = PublishSession(request, [&](align::AlignStage stage, double f) {
         const bool reading = stage == align::AlignStage::Reading;
         progress.setLabelText(reading ? QStringLiteral("Lettura della registrazione...")
